@@ -1,0 +1,50 @@
+// Console operations carried out on the screen model, with keys from the front end.
+#include "console/screen_console.h"
+
+#include <cstdlib>
+
+namespace gaikaku {
+
+void ScreenConsole::SetColor(int text) { screen_.SetTextColor(text); }
+
+// Only black is used as background; the other values of the menu's form change nothing.
+void ScreenConsole::SetColor(int text, int /*background*/, int /*border*/, int /*plane*/) {
+  screen_.SetTextColor(text);
+}
+
+void ScreenConsole::ClearScreen() { screen_.Clear(); }
+
+void ScreenConsole::Locate(int column, int row) { screen_.Locate(column, row); }
+
+void ScreenConsole::PrintText(std::string_view text) { screen_.Print(text); }
+
+Key ScreenConsole::WaitKey() {
+  frontend_.WaitForKey(screen_, keys_);
+  return keys_.Pop();
+}
+
+Key ScreenConsole::PollKey() {
+  frontend_.CollectKeys(keys_);
+  return keys_.Pop();
+}
+
+void ScreenConsole::DrawPolyline(std::span<const Point> points, int color) {
+  screen_.DrawPolyline(points, color);
+}
+
+void ScreenConsole::DrawLine(Point from, Point to, int color) { screen_.DrawLine(from, to, color); }
+
+void ScreenConsole::DrawCircle(Point centre, float radius, int color) {
+  screen_.DrawCircle(centre, radius, color);
+}
+
+void ScreenConsole::DrawSymbol(Point top_left, std::string_view text, int color) {
+  screen_.DrawSymbol(top_left, text, color);
+}
+
+void ScreenConsole::EndProgram() {
+  frontend_.EndProgram(screen_);
+  std::abort();  // a front end's EndProgram never returns
+}
+
+}  // namespace gaikaku

@@ -1,0 +1,21 @@
+// Writing a frame to disk: a PGM of palette numbers, or a PNG in the palette's colours.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "console/surface.h"
+
+namespace gaikaku {
+
+struct ImageWriteError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Binary PGM (P5), 640 x 400, each pixel value its palette number 0-15.
+void WritePgm(const std::filesystem::path& path, const Frame& frame);
+
+// PNG through libpng, indexed with the sixteen palette colours.
+void WritePng(const std::filesystem::path& path, const Frame& frame);
+
+}  // namespace gaikaku

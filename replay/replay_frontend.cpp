@@ -1,0 +1,30 @@
+// Delivers a key script to the program, one item per wait, and saves a frame at every wait.
+#include "replay/replay_frontend.h"
+
+#include <cstdio>
+
+#include "replay/image_files.h"
+
+namespace gaikaku {
+
+void ReplayFrontend::WaitForKey(const Screen& screen, KeyQueue& keys) {
+  ++waits_;
+  if (frames_dir_) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04zu.png", waits_);
+    Frame frame;
+    screen.Compose(frame);
+    WritePng(*frames_dir_ / name, frame);
+  }
+  while (keys.empty()) {
+    if (next_group_ == script_.groups.size()) throw RunStopped{false};
+    for (Key key : script_.groups[next_group_]) keys.Push(key);
+    ++next_group_;
+  }
+}
+
+void ReplayFrontend::CollectKeys(KeyQueue& /*keys*/) {}
+
+void ReplayFrontend::EndProgram(const Screen& /*screen*/) { throw RunStopped{true}; }
+
+}  // namespace gaikaku

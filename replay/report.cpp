@@ -1,0 +1,69 @@
+// Formatting the lesson state and the text grid for the replay tool's output.
+#include "replay/report.h"
+
+#include <charconv>
+
+#include "replay/key_script.h"
+
+namespace gaikaku {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string ShortestFloat(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string StateReport(const LessonState& state, bool ended) {
+  std::string out;
+  for (const NamedField& f : kNumberFields) {
+    out += f.name;
+    out += ' ';
+    out += ShortestFloat(state.*f.field);
+    out += '\n';
+  }
+  out += "A";
+  if (!state.A.empty()) out += " " + KeyInScriptNotation(state.A);
+  out += '\n';
+  out += ended ? "ended yes\n" : "ended no\n";
+  return out;
+}
+
+std::string TextReport(const Screen& screen) {
+  std::string out;
+  for (int row = 0; row < kRows; ++row) {
+    std::string line = "|";
+    for (int column = 0; column < kColumns; ++column) {
+      const TextCell& cell = screen.cell(column, row);
+      if (cell.part == TextCell::Part::WideRight) continue;
+      AppendUtf8(line, cell.character);
+    }
+    while (line.size() > 1 && line.back() == ' ') line.pop_back();
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace gaikaku
