@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test gaikaku (skips what is present).
+# Usage: scripts/install-deps.sh [run|test]   (run: build and start the lesson; test: everything)
+set -euo pipefail
+what=${1:-test}
+
+run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev)
+test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xauth xdotool openbox wmctrl numlockx x11-utils
+  emscripten nodejs npm chromium)
+
+if [ "$what" = run ]; then packages=("${run_packages[@]}"); else packages=("${test_packages[@]}"); fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
