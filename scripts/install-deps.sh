@@ -7,11 +7,16 @@ what=${1:-test}
 run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev)
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool openbox wmctrl numlockx x11-utils
-  emscripten nodejs npm chromium)
+  emscripten chromium)
 
 if [ "$what" = run ]; then packages=("${run_packages[@]}"); else packages=("${test_packages[@]}"); fi
 
 missing=()
+# Node.js and npm may come from Debian or elsewhere; only install them when absent.
+if [ "$what" != run ]; then
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
