@@ -81,7 +81,7 @@ const PolygonLesson* FindLesson(Key key) {
 }
 
 void LoadLesson(LessonState& state, const PolygonLesson& row) {
-  for (int i = 0; i < row.sides; ++i) {
+  for (std::size_t i = 0; i < row.Outline().size(); ++i) {
     StorePoint(state, row.outline[i], PointKind::Vertex, row.start[i].x, row.start[i].y);
   }
   state.II = 10;
@@ -91,8 +91,8 @@ void LoadLesson(LessonState& state, const PolygonLesson& row) {
 
 namespace {
 
-int PlaceInOutline(const PolygonLesson& row, SlotId slot) {
-  for (int i = 0; i < row.sides; ++i) {
+std::size_t PlaceInOutline(const PolygonLesson& row, SlotId slot) {
+  for (std::size_t i = 0; i < row.Outline().size(); ++i) {
     if (row.outline[i] == slot) return i;
   }
   return 0;  // a slot outside the row is never asked for
@@ -101,11 +101,13 @@ int PlaceInOutline(const PolygonLesson& row, SlotId slot) {
 }  // namespace
 
 SlotId NextSlot(const PolygonLesson& row, SlotId slot) {
-  return row.outline[(PlaceInOutline(row, slot) + 1) % row.sides];
+  const std::size_t n = row.Outline().size();
+  return row.outline[(PlaceInOutline(row, slot) + 1) % n];
 }
 
 SlotId PrevSlot(const PolygonLesson& row, SlotId slot) {
-  return row.outline[(PlaceInOutline(row, slot) + row.sides - 1) % row.sides];
+  const std::size_t n = row.Outline().size();
+  return row.outline[(PlaceInOutline(row, slot) + n - 1) % n];
 }
 
 std::string_view LabelOf(const PolygonLesson& row, SlotId slot) {
@@ -113,8 +115,9 @@ std::string_view LabelOf(const PolygonLesson& row, SlotId slot) {
 }
 
 int GatherPlace(const PolygonLesson& row, SlotId slot) {
-  for (int k = 0; k < row.sides; ++k) {
-    if (row.gatherOrder[k] == slot) return k + 1;
+  const std::span<const SlotId> order = row.GatherOrder();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (order[k] == slot) return static_cast<int>(k) + 1;
   }
   return 0;
 }

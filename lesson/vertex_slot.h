@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "console/console.h"
 #include "lesson/lesson_state.h"
@@ -47,7 +48,7 @@ inline constexpr std::array<VertexSlot, 6> kVertexSlots = {{
     {SlotId::K, {&LessonState::KX, &LessonState::KY}, {&LessonState::LX, &LessonState::LY}, {&LessonState::WX, &LessonState::WY}, {&LessonState::SAKX, &LessonState::SAKY}, 1, 3},
 }};
 
-constexpr const VertexSlot& SlotOf(SlotId id) { return kVertexSlots[static_cast<int>(id)]; }
+constexpr const VertexSlot& SlotOf(SlotId id) { return kVertexSlots[static_cast<std::size_t>(id)]; }
 
 // A slot's point of one kind, as stored.
 constexpr Point PointOf(const LessonState& state, SlotId id, PointKind kind) {
