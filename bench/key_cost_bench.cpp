@@ -1,0 +1,181 @@
+// The cost of one key, from its arrival to a window frame ready to show, through the real program.
+//
+// A front end of our own runs RunMenu and hands it one key per wait. A timed key is pushed into
+// the queue, and its time ends at the next wait, once the screen has been composed (text over
+// graphics) and converted to ARGB8888 window pixels: the whole redraw the learner waits for.
+// Keys that only lead to the measured situation (menu choice, end of editing, end prompt) are
+// delivered but not timed.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/window_pixels.h"
+#include "console/frontend.h"
+#include "console/screen_console.h"
+#include "lesson/lesson_state.h"
+#include "lesson/polygon_lesson.h"
+#include "shell/shell.h"
+
+namespace gaikaku {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+enum class Phase { Editing, Gathering };
+
+// Where slot A stands when the timed keys begin: on the surface, or this far to the right.
+struct Placement {
+  const char* name;
+  float offset;
+};
+
+constexpr Placement kPlacements[] = {
+    {"on_surface", 0.0F},
+    {"far_5000px", 5000.0F},          // thousands of pixels off: 500 presses of cursor right
+    {"remote_5000000px", 5.0e6F},     // beyond the rasteriser's near range, where it clips first
+};
+
+// Thrown from a wait once the benchmark has run its iterations.
+struct BenchmarkDone {};
+
+class KeyCostFrontend final : public Frontend {
+ public:
+  KeyCostFrontend(benchmark::State& bench, LessonState& state, const PolygonLesson& row,
+                  Phase phase, float offset, std::vector<double>& samples)
+      : bench_(bench), state_(state), row_(row), phase_(phase), offset_(offset),
+        samples_(samples) {}
+
+  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
+    screen.Compose(*frame_);
+    ToArgb(*frame_, *pixels_);
+    benchmark::DoNotOptimize(pixels_->data());
+    benchmark::ClobberMemory();
+    if (timing_) {
+      const double seconds = std::chrono::duration<double>(Clock::now() - sent_).count();
+      samples_.push_back(seconds);
+      bench_.SetIterationTime(seconds);
+      timing_ = false;
+    }
+    const Key key = NextKey();
+    if (timing_) {
+      if (!bench_.KeepRunning()) throw BenchmarkDone{};
+    }
+    keys.Push(key);
+    sent_ = Clock::now();
+  }
+
+  void CollectKeys(KeyQueue& /*keys*/) override {}
+
+  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw BenchmarkDone{}; }
+
+ private:
+  // The next key of the scenario; sets timing_ when it is one of the measured keys.
+  Key NextKey() {
+    const std::size_t step = step_++;
+    if (phase_ == Phase::Editing) {
+      if (step == 0) return row_.menuKey;
+      if (step == 1) MoveSlotAOff();
+      timing_ = true;
+      return step % 2 == 1 ? kKeyRight : kKeyLeft;  // stays where it is, two keys at a time
+    }
+    // Gathering, lesson after lesson: menu key, "1" to end editing, the steps, one key to
+    // leave the finished gathering, "9" back to the menu.
+    const std::size_t steps = static_cast<std::size_t>(4 * row_.sides);
+    const std::size_t cycle = steps + 4;
+    const std::size_t at = step % cycle;
+    if (at == 0) return row_.menuKey;
+    if (at == 1) {
+      MoveSlotAOff();
+      return Key{'1'};
+    }
+    if (at < steps + 2) {
+      timing_ = true;
+      return kKeyRight;
+    }
+    if (at == steps + 2) return Key{'5'};
+    return Key{'9'};
+  }
+
+  // The same value that offset / 10 presses of cursor right give: whole multiples of ten stay
+  // exact in single precision at these sizes.
+  void MoveSlotAOff() { state_.AX = Store(static_cast<double>(state_.AX) + offset_); }
+
+  benchmark::State& bench_;
+  LessonState& state_;
+  const PolygonLesson& row_;
+  Phase phase_;
+  float offset_;
+  std::vector<double>& samples_;
+  std::size_t step_ = 0;
+  bool timing_ = false;
+  Clock::time_point sent_{};
+  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();
+};
+
+double Percentile(std::vector<double> sorted, double fraction) {
+  std::sort(sorted.begin(), sorted.end());
+  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+  return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+void KeyCost(benchmark::State& bench, const PolygonLesson& row, Phase phase, float offset) {
+  std::vector<double> samples;
+  samples.reserve(static_cast<std::size_t>(bench.max_iterations));
+  auto state = std::make_unique<LessonState>();
+  KeyCostFrontend frontend(bench, *state, row, phase, offset, samples);
+  auto console = std::make_unique<ScreenConsole>(frontend);
+  try {
+    RunMenu(*console, *state);
+  } catch (const BenchmarkDone&) {
+  }
+  if (samples.empty()) return;
+  const double median = Percentile(samples, 0.5);
+  const double p99 = Percentile(samples, 0.99);
+  bench.counters["median_us"] = median * 1e6;
+  bench.counters["p99_us"] = p99 * 1e6;
+  bench.counters["max_us"] = Percentile(samples, 1.0) * 1e6;
+  bench.counters["median_frac60Hz"] = median / kFrameSeconds;
+  bench.counters["p99_frac60Hz"] = p99 / kFrameSeconds;
+}
+
+void RegisterKeyCosts() {
+  constexpr const char* kLessonNames[] = {"triangle", "quadrilateral", "pentagon", "hexagon"};
+  for (Phase phase : {Phase::Editing, Phase::Gathering}) {
+    for (std::size_t i = 0; i < kPolygonLessons.size(); ++i) {
+      for (const Placement& placement : kPlacements) {
+        const std::string name = std::string("KeyCost/") +
+                                 (phase == Phase::Editing ? "edit_move/" : "gather_step/") +
+                                 kLessonNames[i] + "/" + placement.name;
+        const PolygonLesson& row = kPolygonLessons[i];
+        const float offset = placement.offset;
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&row, phase, offset](benchmark::State& bench) {
+                                       KeyCost(bench, row, phase, offset);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gaikaku
+
+int main(int argc, char** argv) {
+  gaikaku::RegisterKeyCosts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
