@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the key-stream fuzz target with clang and runs it for a bounded time; fails on a crash.
-# Usage: scripts/test-fuzz.sh [seconds]   (default 60; build in build-fuzz, or $GAIKAKU_FUZZ_BUILD)
+# Usage: scripts/test-fuzz.sh [BUILD]   builds in BUILD-fuzz (default build-fuzz);
+#        GAIKAKU_FUZZ_SECONDS sets the running time (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${1:-60}
-build=${GAIKAKU_FUZZ_BUILD:-$root/build-fuzz}
+seconds=${GAIKAKU_FUZZ_SECONDS:-60}
+build=${1:-build}-fuzz
+case $build in /*) ;; *) build=$root/$build ;; esac
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAIKAKU_WERROR=ON -DGAIKAKU_FUZZ=ON -DGAIKAKU_DESKTOP=OFF -DGAIKAKU_TESTS=OFF \
