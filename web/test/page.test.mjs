@@ -1,0 +1,330 @@
+// The lesson page in headless Chromium from file://: frames against the replay tool, keys,
+// the end and restart, layout and crisp scaling, and that nothing is fetched from anywhere.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, launchBrowser, openPage,
+  padKey, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
+} from './helpers.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// Opens the page, runs `body`, and checks the page stayed clean (no request, no error).
+async function withPage(options, body) {
+  const { context, page, log } = await openPage(browser, options);
+  try {
+    await body(page);
+    assertCleanLog(log);
+  } finally {
+    await context.close();
+  }
+}
+
+const gatherTriangle = 'xyz2345678923';           // 13 keys: every step of the triangle
+const gatherHexagon = '2345678923456789234567892';  // 25 keys: every step of the hexagon
+
+describe('frames are the replay tool\'s frames', () => {
+  const cases = [
+    { name: 'menu at start', script: '', via: 'main' },
+    { name: 'triangle, main-row digits, whole lesson and back to the menu',
+      script: `1{right}{right}{up}{left}{down}1${gatherTriangle}9`, via: 'main' },
+    { name: 'quadrilateral, keypad digits, letters, gathering ended early',
+      script: '28866{left}{down}221abc1', via: 'numpad' },
+    { name: 'pentagon, on-screen keys tapped', script: '3{up}{up}{right}448826{down}{left}123456789', via: 'tap' },
+    { name: 'hexagon, keypad with NumLock off, every gathering step',
+      script: `48888{right}6224{up}1${gatherHexagon}`, via: 'numlock-off' },
+    { name: 'quadrilateral, on-screen keys clicked with a mouse', script: '2{down}{down}86415555', via: 'click' },
+    { name: 'keys the lessons ignore change nothing', script: '0q5{up}2 x0{right}', via: 'main' },
+  ];
+  for (const { name, script, via } of cases) {
+    test(name, async () => {
+      const touch = via === 'tap' ? { hasTouch: true, isMobile: true, viewport: { width: 820, height: 1180 } } : {};
+      await withPage(touch, async (page) => {
+        await playScript(page, script, via);
+        assertSameFrame(await canvasFrame(page), replayFrame(script), script || '(no keys)');
+      });
+    });
+  }
+
+  test('every frame of a pentagon lesson, key by key', async () => {
+    const keys = parseScript('3{left}{left}8{up}6{down}2{right}41' + '2'.repeat(21) + '9');
+    await withPage({}, async (page) => {
+      let played = '';
+      for (const key of keys) {
+        const step = key.length > 1 ? `{${key}}` : key;
+        played += step;
+        await playScript(page, step);
+        assertSameFrame(await canvasFrame(page), replayFrame(played), played);
+      }
+    });
+  });
+});
+
+describe('keyboard', () => {
+  test('a held key repeats', async () => {
+    await withPage({}, async (page) => {
+      await playScript(page, '2');
+      for (let i = 0; i < 5; i++) await page.keyboard.down('ArrowRight');
+      await page.keyboard.up('ArrowRight');
+      await waitIdle(page);
+      assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}{right}{right}'), 'held arrow');
+    });
+  });
+
+  test('keys during IME composition, with modifiers or unknown to the page are left alone', async () => {
+    await withPage({}, async (page) => {
+      await playScript(page, '2');
+      const framesBefore = await page.evaluate(() => window.gaikaku.frames);
+      // What an input method sends while it composes.
+      const cdp = await page.context().newCDPSession(page);
+      for (const type of ['rawKeyDown', 'keyUp']) {
+        await cdp.send('Input.dispatchKeyEvent', { type, code: 'Digit6', key: 'Process', windowsVirtualKeyCode: 229 });
+      }
+      await cdp.detach();
+      const prevented = await page.evaluate(() => {
+        const send = (init) => {
+          const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+          window.dispatchEvent(event);
+          return event.defaultPrevented;
+        };
+        return {
+          composing: send({ code: 'Digit6', key: '6', isComposing: true }),
+          control: send({ code: 'Digit6', key: '6', ctrlKey: true }),
+          alt: send({ code: 'ArrowUp', key: 'ArrowUp', altKey: true }),
+          meta: send({ code: 'KeyR', key: 'r', metaKey: true }),
+          tab: send({ code: 'Tab', key: 'Tab' }),
+          f5: send({ code: 'F5', key: 'F5' }),
+          // The one handled key here: the page keeps the browser from scrolling with it.
+          arrow: send({ code: 'ArrowDown', key: 'ArrowDown' }),
+        };
+      });
+      assert.deepEqual(prevented, {
+        composing: false, control: false, alt: false, meta: false, tab: false, f5: false, arrow: true,
+      });
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => window.gaikaku.frames), framesBefore + 1);
+      assertSameFrame(await canvasFrame(page), replayFrame('2{down}'), 'only the arrow arrived');
+    });
+  });
+
+  test('digits follow the key\'s place, letters what it types (other layouts, Shift)', async () => {
+    await withPage({}, async (page) => {
+      // On an AZERTY main row Digit2 types "é" and Digit1 "&"; Shift+A types "A".
+      for (const init of [{ code: 'Digit2', key: 'é' }, { code: 'Numpad6', key: 'ArrowRight' },
+        { code: 'Digit1', key: '&' }, { code: 'KeyQ', key: 'A', shiftKey: true }]) {
+        await page.evaluate((i) => window.dispatchEvent(new KeyboardEvent('keydown', { cancelable: true, ...i })), init);
+        await waitIdle(page);
+      }
+      assertSameFrame(await canvasFrame(page), replayFrame('261a'), 'keys by place and by letter');
+    });
+  });
+
+  test('keys that arrive together are taken together; the redraw discards the rest', async () => {
+    await withPage({}, async (page) => {
+      await page.evaluate(() => {
+        for (const code of ['Digit2', 'ArrowRight', 'ArrowRight', 'Digit8', 'Digit1']) {
+          window.dispatchEvent(new KeyboardEvent('keydown', { code, key: code, cancelable: true }));
+        }
+      });
+      await waitIdle(page);
+      assertSameFrame(await canvasFrame(page), replayFrame('2({right}{right}81)'), 'burst');
+      // The program still answers each key after the burst.
+      await playScript(page, '{left}1');
+      assertSameFrame(await canvasFrame(page), replayFrame('2({right}{right}81){left}1'), 'after the burst');
+    });
+  });
+});
+
+describe('end of the program and starting again', () => {
+  test('"1" at the end prompt ends; starting again is a fresh program, by tap or by Enter', async () => {
+    await withPage({ hasTouch: true }, async (page) => {
+      const ended = '4{right}{right}88881' + '2345' + '1' + '1';
+      await playScript(page, ended);
+      assert.equal(await page.evaluate(() => window.gaikaku.ended), true);
+      assert.equal(await page.locator('#ended').isVisible(), true);
+      assert.match(await page.locator('#ended').innerText(), /学習を終了しました。/);
+      assert.equal(await page.locator('#restart').innerText(), 'もう一度はじめる');
+      assertSameFrame(await canvasFrame(page), replayFrame(ended), 'last picture stays under the notice');
+
+      // Keys go nowhere while the program is over.
+      const frames = await page.evaluate(() => window.gaikaku.frames);
+      await page.keyboard.press('Digit2');
+      assert.equal(await page.evaluate(() => window.gaikaku.frames), frames);
+
+      await page.locator('#restart').tap();
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => window.gaikaku.starts), 2);
+      assert.equal(await page.locator('#ended').isVisible(), false);
+      assertSameFrame(await canvasFrame(page), replayFrame(''), 'menu after starting again');
+      // A lesson after the restart starts from its own start points, whatever came before.
+      const after = '4{left}1' + '23';
+      await playScript(page, after);
+      assertSameFrame(await canvasFrame(page), replayFrame(after), 'hexagon after starting again');
+
+      await playScript(page, '11');
+      assert.equal(await page.evaluate(() => window.gaikaku.ended), true);
+      assert.equal(await page.evaluate(() => document.activeElement?.id), 'restart');
+      await page.keyboard.press('Enter');
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => window.gaikaku.starts), 3);
+      const third = '1{down}1xyz';
+      await playScript(page, third);
+      assertSameFrame(await canvasFrame(page), replayFrame(third), 'triangle after the second start');
+    });
+  });
+});
+
+// Device-pixel geometry of the page at one window size.
+async function measureLayout(page) {
+  return page.evaluate(() => {
+    const rect = (element) => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const root = document.documentElement;
+    return {
+      ratio: window.devicePixelRatio,
+      viewport: { width: root.clientWidth, height: root.clientHeight },
+      scroll: { width: root.scrollWidth, height: root.scrollHeight, bodyWidth: document.body.scrollWidth, bodyHeight: document.body.scrollHeight },
+      canvas: rect(document.getElementById('screen')),
+      stage: rect(document.getElementById('stage')),
+      pad: rect(document.getElementById('pad')),
+      keys: Array.from(document.querySelectorAll('#pad button')).filter((b) => !b.hidden)
+        .map((b) => ({ label: b.textContent, ...rect(b) })),
+      scale: window.gaikaku.scale,
+      touchAction: getComputedStyle(document.body).touchAction,
+      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+    };
+  });
+}
+
+function checkLayout(layout, what) {
+  const { ratio, canvas, stage, pad, keys, viewport, scroll } = layout;
+  const near = (value) => Math.abs(value - Math.round(value)) < 0.02;
+  const n = Math.round(canvas.width * ratio / WIDTH);
+  assert.ok(n >= 1, `${what}: scale ${n}`);
+  assert.equal(layout.scale, n, `${what}: scale`);
+  assert.ok(Math.abs(canvas.width * ratio - WIDTH * n) < 0.05, `${what}: width ${canvas.width * ratio} device px`);
+  assert.ok(Math.abs(canvas.height * ratio - HEIGHT * n) < 0.05, `${what}: height ${canvas.height * ratio} device px`);
+  assert.ok(near(canvas.left * ratio) && near(canvas.top * ratio), `${what}: canvas at (${canvas.left}, ${canvas.top}) CSS px`);
+  // Inside its area, centred, and as large as whole device pixels allow there.
+  assert.ok(canvas.left >= stage.left - 0.5 && canvas.right <= stage.right + 0.5, `${what}: canvas wider than its area`);
+  assert.ok(canvas.top >= stage.top - 0.5 && canvas.bottom <= pad.top + 0.5, `${what}: canvas overlaps the keys`);
+  assert.ok(Math.abs((canvas.left - stage.left) - (stage.right - canvas.right)) <= 1, `${what}: not centred`);
+  assert.ok(WIDTH * (n + 1) > stage.width * ratio + 0.5 || HEIGHT * (n + 1) > stage.height * ratio + 0.5,
+    `${what}: scale ${n + 1} would fit`);
+  // Thirteen keys and the fullscreen button, big enough for a finger, all on screen.
+  assert.equal(keys.length, 14, `${what}: keys`);
+  for (const key of keys) {
+    assert.ok(key.width >= 48 && key.height >= 48, `${what}: key ${key.label} is ${key.width}x${key.height}`);
+    assert.ok(key.left >= 0 && key.top >= 0 && key.right <= viewport.width + 0.5 && key.bottom <= viewport.height + 0.5,
+      `${what}: key ${key.label} off screen`);
+  }
+  assert.ok(scroll.width <= viewport.width && scroll.height <= viewport.height, `${what}: page can scroll`);
+  assert.equal(layout.touchAction, 'manipulation', `${what}: double tap may zoom`);
+  assert.equal(layout.rendering, 'pixelated');
+  // Digits as on a numeric keypad: 7 8 9 over 4 5 6 over 1 2 3, arrows as a cross.
+  const at = Object.fromEntries(keys.map((k) => [k.label, k]));
+  for (const row of [['7', '8', '9'], ['4', '5', '6'], ['1', '2', '3']]) {
+    assert.ok(at[row[0]].top === at[row[1]].top && at[row[1]].top === at[row[2]].top, `${what}: row ${row}`);
+    assert.ok(at[row[0]].left < at[row[1]].left && at[row[1]].left < at[row[2]].left, `${what}: row ${row}`);
+  }
+  assert.ok(at['7'].top < at['4'].top && at['4'].top < at['1'].top, `${what}: keypad rows`);
+  assert.ok(at['↑'].top < at['←'].top && at['←'].top === at['→'].top && at['→'].top < at['↓'].top, `${what}: arrows`);
+  assert.ok(at['←'].left < at['↑'].left && at['↑'].left === at['↓'].left && at['↓'].left < at['→'].left, `${what}: arrows`);
+  return n;
+}
+
+describe('layout', () => {
+  const windows = [
+    { name: 'full HD monitor', width: 1920, height: 1080, ratio: 1 },
+    { name: 'school laptop', width: 1366, height: 768, ratio: 1 },
+    { name: 'laptop at 125 %', width: 1536, height: 864, ratio: 1.25 },
+    { name: 'laptop at 150 %', width: 1280, height: 720, ratio: 1.5 },
+    { name: 'tablet portrait', width: 810, height: 1080, ratio: 2, touch: true },
+    { name: 'large tablet landscape', width: 1366, height: 1024, ratio: 2, touch: true },
+    { name: 'phone portrait', width: 390, height: 844, ratio: 3, touch: true },
+  ];
+  for (const w of windows) {
+    test(`${w.name}: ${w.width}x${w.height} at ${w.ratio}, then turned`, async () => {
+      await withPage({ viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio,
+        hasTouch: !!w.touch, isMobile: !!w.touch }, async (page) => {
+        checkLayout(await measureLayout(page), w.name);
+        await page.setViewportSize({ width: w.height, height: w.width });
+        await waitFitted(page);
+        checkLayout(await measureLayout(page), `${w.name} turned`);
+      });
+    });
+  }
+
+  test('a resize refits the picture to the largest whole scale', async () => {
+    await withPage({ viewport: { width: 1280, height: 700 } }, async (page) => {
+      assert.equal(checkLayout(await measureLayout(page), 'small'), 1);
+      await page.setViewportSize({ width: 1920, height: 1080 });
+      await page.waitForFunction(() => window.gaikaku.scale === 2);
+      assert.equal(checkLayout(await measureLayout(page), 'large'), 2);
+    });
+  });
+
+  // What reaches the screen: every device pixel of the picture is one palette colour, the
+  // colour of the frame pixel it enlarges.
+  // (Window sizes are whole device pixels, so that the screenshot itself is not resampled.)
+  for (const w of [{ width: 1920, height: 1080, ratio: 1 }, { width: 1500, height: 900, ratio: 0.8 },
+    { width: 1744, height: 982, ratio: 1.1 }, { width: 1536, height: 864, ratio: 1.25 },
+    { width: 1203, height: 677, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
+    { width: 1096, height: 616, ratio: 1.75 }, { width: 810, height: 1080, ratio: 2 },
+    { width: 800, height: 600, ratio: 2.25 }]) {
+    test(`crisp on screen at pixel ratio ${w.ratio}`, async () => {
+      await withPage({ viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio }, async (page) => {
+        const script = '2{right}{up}81234';
+        await playScript(page, script);
+        const frame = replayFrame(script);
+        const box = await page.locator('#screen').boundingBox();
+        const shot = decodePng(await page.screenshot());
+        assert.equal(shot.width, Math.round(w.width * w.ratio));
+        const n = Math.round(box.width * w.ratio / WIDTH);
+        const left = Math.round(box.x * w.ratio);
+        const top = Math.round(box.y * w.ratio);
+        let wrong = 0;
+        let first = '';
+        for (let y = 0; y < HEIGHT * n; y++) {
+          for (let x = 0; x < WIDTH * n; x++) {
+            const p = ((top + y) * shot.width + left + x) * shot.channels;
+            const expected = palette[frame[Math.floor(y / n) * WIDTH + Math.floor(x / n)]];
+            if (shot.pixels[p] !== expected[0] || shot.pixels[p + 1] !== expected[1] || shot.pixels[p + 2] !== expected[2]) {
+              if (!wrong) first = `(${x}, ${y}) is ${shot.pixels.slice(p, p + 3)}, should be ${expected}`;
+              wrong++;
+            }
+          }
+        }
+        assert.equal(wrong, 0, `${wrong} device pixels differ; first ${first}`);
+      });
+    });
+  }
+
+  test('every on-screen key is labelled with what it types and sends it once', async () => {
+    await withPage({ hasTouch: true, isMobile: true, viewport: { width: 820, height: 1180 } }, async (page) => {
+      // Each tap moves a vertex by one step: a double send would move it by two.
+      for (const key of ['2', '8', '4', '6', 'up', 'down', 'left', 'right']) {
+        assert.equal(await padKey(page, key).count(), 1, `one key labelled ${key}`);
+      }
+      const script = '4{up}8{left}6{down}2{right}4';
+      await playScript(page, script, 'tap');
+      assertSameFrame(await canvasFrame(page), replayFrame(script), script);
+      assert.equal(await page.evaluate(() => window.gaikaku.frames), parseScript(script).length + 1);
+    });
+  });
+});
+
+describe('offline', () => {
+  test('the page is one file with nothing to fetch', async () => {
+    const { readFileSync } = await import('node:fs');
+    const { pagePath } = await import('./helpers.mjs');
+    const html = readFileSync(pagePath, 'utf8');
+    assert.doesNotMatch(html, /<(?:script|img|link|iframe|audio|video|source)\b[^>]*\b(?:src|href)\s*=/i);
+    assert.doesNotMatch(html, /@import|@font-face|url\(\s*['"]?(?!data:)/i);
+  });
+});
