@@ -319,6 +319,30 @@ describe('layout', () => {
   });
 });
 
+describe('fullscreen', () => {
+  test('the button fills the screen and back; keys still reach the lesson, not the button', async () => {
+    await withPage({}, async (page) => {
+      await playScript(page, '2');
+      await page.locator('#fullscreen').click();
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement &&
+        document.getElementById('fullscreen').textContent === '全画面を終わる');
+      await waitFitted(page);
+      checkLayout(await measureLayout(page), 'fullscreen');
+      // Focus on the button must not turn Space or Enter into presses of it.
+      await page.locator('#fullscreen').focus();
+      await page.keyboard.press('Space');
+      await page.keyboard.press('Enter');
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
+      await page.locator('#fullscreen').click();
+      await page.waitForFunction(() => document.fullscreenElement === null &&
+        document.getElementById('fullscreen').textContent === '全画面');
+      await playScript(page, '{up}');
+      assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
+    });
+  });
+});
+
 describe('offline', () => {
   test('the page is one file with nothing to fetch', async () => {
     const { readFileSync } = await import('node:fs');

@@ -1,0 +1,92 @@
+// Random keys, seeded and bounded, through the page: every way of typing, bursts, ends and
+// restarts; the page must stay error-free and keep drawing what the replay tool draws.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, openPage, randomSource, replayFrame,
+  replayState, sendKey, toScript, waitIdle,
+} from './helpers.mjs';
+
+const seed = Number(process.env.GAIKAKU_FUZZ_SEED ?? 20240611);
+const keyCount = Number(process.env.GAIKAKU_FUZZ_KEYS ?? 3000);
+const checkEvery = 250;  // compare with the replay tool this often, and at every end
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const digits = '123456789'.split('');
+const arrows = ['right', 'left', 'up', 'down'];
+const letters = 'abcdefghijklmnopqrstuvwxyz'.split('');
+// Keys the page leaves to the browser: they must not reach the program.
+const ignored = ['Tab', 'Escape', 'Shift', 'Control', 'Backspace', 'F2', 'PageDown', 'Home', 'Delete'];
+
+test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in step with the replay tool`, async () => {
+  const random = randomSource(seed);
+  const pick = (list) => list[Math.floor(random() * list.length)];
+  const { context, page, log } = await openPage(browser, { hasTouch: true, viewport: { width: 1280, height: 900 } });
+  const cdp = await context.newCDPSession(page);
+  // Keys since the program last started, in the replay tool's notation (a burst is one group).
+  let segment = '';
+  let ends = 0;
+  let checks = 0;
+
+  const check = async (what) => {
+    assertSameFrame(await canvasFrame(page), replayFrame(segment), `${what}, seed ${seed}, keys ${segment}`);
+    checks++;
+  };
+
+  try {
+    for (let i = 0; i < keyCount; i++) {
+      const r = random();
+      if (r < 0.04) {
+        // A burst of keys in one go, as typed during a redraw.
+        const burst = Array.from({ length: 2 + Math.floor(random() * 5) }, () => pick([...digits, ...arrows]));
+        await page.evaluate((keys) => {
+          for (const key of keys) {
+            const code = key.length > 1 ? `Arrow${key[0].toUpperCase()}${key.slice(1)}` : `Digit${key}`;
+            window.dispatchEvent(new KeyboardEvent('keydown', { code, key: code, cancelable: true }));
+          }
+        }, burst);
+        segment += `(${toScript(burst)})`;
+      } else if (r < 0.08) {
+        await page.keyboard.press(pick(ignored));
+      } else {
+        let key;
+        let via;
+        if (r < 0.13) { key = pick([...digits, ...arrows]); via = 'tap'; }
+        else if (r < 0.50) { key = pick(digits); via = pick(['main', 'numpad', 'numlock-off']); }
+        else if (r < 0.75) { key = pick(arrows); via = 'main'; }
+        else if (r < 0.92) { key = pick(letters); via = 'main'; }
+        else { key = pick(['0', ' ']); via = 'main'; }
+        await sendKey(page, key, via, cdp);
+        segment += toScript([key]);
+      }
+      await waitIdle(page);
+
+      if (await page.evaluate(() => window.gaikaku.ended)) {
+        await check('at the end');
+        assert.match(replayState(segment), /^ended yes$/m);
+        ends++;
+        // Start again, by tap or by Enter on the focused button.
+        if (random() < 0.5) await page.locator('#restart').tap();
+        else await page.keyboard.press('Enter');
+        await waitIdle(page);
+        segment = '';
+        await check('after starting again');
+      } else if (i % checkEvery === checkEvery - 1) {
+        await check(`after key ${i + 1}`);
+      }
+    }
+    await check('after the last key');
+    assertCleanLog(log);
+    const starts = await page.evaluate(() => window.gaikaku.starts);
+    assert.equal(starts, ends + 1);
+    // The run is only worth something if it reached the end of the program a few times.
+    assert.ok(ends >= 3, `the program ended only ${ends} times`);
+    process.stdout.write(`# ${keyCount} keys, ${ends} ends and restarts, ${checks} frame checks\n`);
+  } finally {
+    await context.close();
+  }
+});

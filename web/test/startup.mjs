@@ -1,0 +1,48 @@
+// Start-up of the page in headless Chromium from file://: time from navigation start to the first
+// menu frame on the canvas (median of several fresh loads), and the size of the file.
+// Usage: node startup.mjs [RUNS]   (GAIKAKU_PAGE names the page; see helpers.mjs)
+import { readFileSync } from 'node:fs';
+import { cpus } from 'node:os';
+import { gzipSync } from 'node:zlib';
+
+import { launchBrowser, pagePath, pageUrl } from './helpers.mjs';
+
+const runs = Number(process.argv[2] ?? 15);
+const bytes = readFileSync(pagePath);
+const gzipped = gzipSync(bytes, { level: 9 }).length;
+
+const browser = await launchBrowser();
+const samples = [];
+try {
+  for (let i = 0; i < runs; i++) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+    const page = await context.newPage();
+    await page.goto(pageUrl, { waitUntil: 'commit' });
+    const handle = await page.waitForFunction(() => {
+      const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
+      if (!mark) return null;
+      const navigation = performance.getEntriesByType('navigation')[0];
+      return { frame: mark.startTime, parsed: navigation.domInteractive };
+    });
+    samples.push(await handle.jsonValue());
+    await context.close();
+  }
+} finally {
+  await browser.close();
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+const frames = samples.map((s) => s.frame);
+const parsed = samples.map((s) => s.parsed);
+const ms = (value) => `${value.toFixed(1)} ms`;
+console.log(`page: ${pagePath}`);
+console.log(`file size: ${bytes.length} bytes (${(bytes.length / 1024).toFixed(1)} KiB), ` +
+  `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(1)} KiB)`);
+console.log(`navigation start to first menu frame on the canvas, ${runs} fresh loads: ` +
+  `median ${ms(median(frames))}, min ${ms(Math.min(...frames))}, max ${ms(Math.max(...frames))}`);
+console.log(`  of which the HTML parsed (domInteractive): median ${ms(median(parsed))}`);
+console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? 'unknown CPU'}`);
