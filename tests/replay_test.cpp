@@ -1,0 +1,438 @@
+// The gaikaku-replay program end to end: its command line, its reports and its pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <cstdio>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/palette.h"
+#include "tests/expected_texts.h"
+
+extern char** environ;
+
+namespace gaikaku {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Utf8;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 400;
+
+struct Result {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::string data;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return data;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
+  std::fclose(f);
+  return data;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// An indexed picture: one palette number per pixel.
+struct Picture {
+  std::vector<unsigned char> pixels;
+  int at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * kWidth + x)); }
+  int Count(int color, int x0, int y0, int x1, int y1) const {  // in [x0, x1) x [y0, y1)
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += at(x, y) == color ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+// Parses a binary PGM; fails the test on a malformed header.
+std::optional<Picture> ReadPgm(const fs::path& path, int* maxval = nullptr) {
+  const std::string data = ReadFile(path);
+  std::size_t pos = 0;
+  const auto token = [&]() {
+    while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+    const std::size_t start = pos;
+    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+    return data.substr(start, pos - start);
+  };
+  if (token() != "P5") return std::nullopt;
+  const std::string w = token();
+  const std::string h = token();
+  const std::string m = token();
+  if (w != "640" || h != "400" || m.empty()) return std::nullopt;
+  if (maxval != nullptr) *maxval = std::stoi(m);
+  ++pos;  // the single whitespace after the maximum value
+  if (data.size() - pos != static_cast<std::size_t>(kWidth * kHeight)) return std::nullopt;
+  Picture p;
+  p.pixels.assign(data.begin() + static_cast<long>(pos), data.end());
+  return p;
+}
+
+// Decodes a PNG into RGB triples with libpng.
+std::optional<std::vector<unsigned char>> ReadPngRgb(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
+  if (image.width != kWidth || image.height != kHeight) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return std::nullopt;
+  return rgb;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  fs::path dir;
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gaikaku-replay-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {GAIKAKU_REPLAY_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const std::string out = (dir / "stdout").string();
+    const std::string err = (dir / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Result r;
+    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot run " << cargv[0];
+      return r;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+  }
+
+  Result Keys(const std::string& script, std::vector<std::string> more = {}) {
+    more.insert(more.begin(), {"--keys", script});
+    return Run(more);
+  }
+
+  std::optional<Picture> Screen(const std::string& script) {
+    const fs::path pgm = dir / "screen.pgm";
+    const Result r = Keys(script, {"--screen", pgm.string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    return ReadPgm(pgm);
+  }
+};
+
+const char* const kFieldNames[] = {
+    "AX",   "AY",   "BX",   "BY",   "CX",   "CY",   "DX",   "DY",   "EX",   "EY",   "KX",   "KY",  "FX",
+    "FY",   "GX",   "GY",   "HX",   "HY",   "IX",   "IY",   "JX",   "JY",   "LX",   "LY",   "RX",  "RY",
+    "SX",   "SY",   "TX",   "TY",   "UX",   "UY",   "VX",   "VY",   "WX",   "WY",   "SAAX", "SAAY", "SABX",
+    "SABY", "SACX", "SACY", "SADX", "SADY", "SAEX", "SAEY", "SAKX", "SAKY", "TYUX", "TYUY", "II",  "IRO",
+    "RITU", "KAI",  "CON",  "IRO5", "XX1",  "XX2",  "XX3",  "YY1",  "YY2",  "YY3",  "TENX", "TENY",
+};
+
+TEST_F(ReplayTest, StateAtTheMenuIsEveryFieldZeroThenABareAAndEndedNo) {
+  const Result r = Run({"--state"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  std::string expected;
+  for (const char* name : kFieldNames) expected += std::string(name) + " 0\n";
+  expected += "A\nended no\n";
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(ReplayTest, StateValuesInTheirShortestForm) {
+  const Result r = Keys("3", {"--state"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  const auto lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), std::size(kFieldNames) + 2);
+  for (std::size_t i = 0; i < std::size(kFieldNames); ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kFieldNames[i]) << i;
+  }
+  for (const char* line : {"RITU 0.2", "FY -100", "GX -190", "TENX 491.5", "TENY 110", "IRO5 2", "II 10",
+                           "IRO 15", "AX 150", "JX 790", "CON 0", "LX 0"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  EXPECT_EQ(lines[std::size(kFieldNames)], "A 3");
+  EXPECT_EQ(lines.back(), "ended no");
+}
+
+TEST_F(ReplayTest, StateShowsHalvesAndNegativeHalves) {
+  const Result r = Keys("21xxxxx", {"--state"});
+  const auto lines = SplitLines(r.out);
+  for (const char* line : {"TX 305", "TY 312.5", "HX 85", "HY 462.5", "BY 162.5", "CON 4", "SACY -150"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  EXPECT_EQ(lines[std::size(kFieldNames)], "A");  // emptied by the last step's discarding
+}
+
+TEST_F(ReplayTest, StateAfterAWholeQuadrilateralGatheringFromItsStartPoints) {
+  const Result r = Keys("21x{right}9{up}a5 {left}{down}0y7383z2", {"--state"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  const std::string expected =
+      "AX 540\nAY 50\nBX 100\nBY 50\nCX 100\nCY 350\nDX 540\nDY 350\nEX 0\nEY 0\nKX 0\nKY 0\n"
+      "FX 540\nFY 50\nGX 100\nGY 50\nHX 100\nHY 350\nIX 540\nIY 350\nJX 0\nJY 0\nLX 0\nLY 0\n"
+      "RX 320\nRY 200\nSX 320\nSY 200\nTX 320\nTY 200\nUX 320\nUY 200\nVX 0\nVY 0\nWX 0\nWY 0\n"
+      "SAAX 20\nSAAY 150\nSABX 240\nSABY 0\nSACX 20\nSACY -150\nSADX -200\nSADY 0\n"
+      "SAEX 0\nSAEY 0\nSAKX 0\nSAKY 0\nTYUX 320\nTYUY 200\nII 10\nIRO 15\nRITU 0.2\nKAI 4\nCON 15\n"
+      "IRO5 3\nXX1 320\nXX2 540\nXX3 100\nYY1 200\nYY2 350\nYY3 350\nTENX 320\nTENY 215\n"
+      "A 2\nended no\n";
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(ReplayTest, LastKeyInScriptNotationAndEnded) {
+  EXPECT_EQ(SplitLines(Keys("{right}", {"--state"}).out).at(std::size(kFieldNames)), "A {right}");
+  EXPECT_EQ(SplitLines(Keys("x{down}", {"--state"}).out).at(std::size(kFieldNames)), "A {down}");
+  const Result ended = Keys("211" "1", {"--state"});
+  EXPECT_EQ(ended.exit, 0) << ended.err;
+  const auto lines = SplitLines(ended.out);
+  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A 1");
+  EXPECT_EQ(lines.back(), "ended yes");
+  // Keys after the end are never read.
+  EXPECT_EQ(SplitLines(Keys("2111xyz", {"--state"}).out).back(), "ended yes");
+}
+
+std::string MenuText() {
+  std::vector<std::string> rows(25, "|");
+  rows[5] = "|" + std::string(24, ' ') + Utf8(testing::kTitle);
+  for (int i = 0; i < 4; ++i) rows[static_cast<std::size_t>(8 + 2 * i)] = "|" + std::string(20, ' ') + Utf8(testing::kMenu[i]);
+  rows[17] = "|" + std::string(20, ' ') + Utf8(testing::kPrompt);
+  std::string out;
+  for (const std::string& row : rows) out += row + "\n";
+  return out;
+}
+
+TEST_F(ReplayTest, TextShowsTheGridRowByRow) {
+  const Result r = Run({"--text"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, MenuText());
+}
+
+TEST_F(ReplayTest, TextAtTheEndPromptAfterAGathering) {
+  const Result r = Keys("21" + std::string(17, 'x'), {"--text"});
+  const auto rows = SplitLines(r.out);
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[2], "|" + std::string(24, ' ') + Utf8(testing::kQuestions[1]));
+  EXPECT_EQ(rows[22], "|" + std::string(10, ' ') + Utf8(testing::kEnd));
+  for (std::size_t i = 0; i < 25; ++i) {
+    if (i != 2 && i != 22) {
+      EXPECT_EQ(rows[i], "|") << i;
+    }
+  }
+}
+
+TEST_F(ReplayTest, TextWhileGatheringShowsTheMessageOverTheInstruction) {
+  const auto rows = SplitLines(Keys("31", {"--text"}).out);
+  ASSERT_EQ(rows.size(), 25u);
+  std::u32string message = testing::kGathering;
+  while (message.back() == U' ') message.pop_back();
+  EXPECT_EQ(rows[22], "|  " + Utf8(message));
+}
+
+TEST_F(ReplayTest, ScreenIsAPgmOfPaletteNumbers) {
+  int maxval = 0;
+  const fs::path pgm = dir / "menu.pgm";
+  ASSERT_EQ(Run({"--screen", pgm.string()}).exit, 0);
+  const auto picture = ReadPgm(pgm, &maxval);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_GE(maxval, 15);
+  EXPECT_LE(maxval, 255);
+  for (unsigned char p : picture->pixels) ASSERT_LE(p, 15);
+  // The title in colour 7 in its cells (columns 24-39, row 5); the prompt in 6 on row 17.
+  EXPECT_GT(picture->Count(7, 192, 80, 320, 96), 100);
+  EXPECT_GT(picture->Count(6, 160, 272, 448, 288), 100);
+  EXPECT_EQ(picture->Count(6, 0, 0, kWidth, 272), 0);
+  EXPECT_EQ(picture->Count(0, 0, 0, kWidth, 80), kWidth * 80);
+}
+
+TEST_F(ReplayTest, QuadrilateralStartFigureAtPixelsThatProveIt) {
+  const auto p = Screen("2");
+  ASSERT_TRUE(p.has_value());
+  // The outline on side A-B at (190, 125), in colour 15.
+  EXPECT_EQ(p->at(190, 125), 15);
+  EXPECT_EQ(p->at(190, 120), 0);
+  // Slot B's dot, colour 5, around (80, 185), radius 4.
+  for (auto [x, y] : {std::pair{76, 185}, {84, 185}, {80, 181}, {80, 189}}) EXPECT_EQ(p->at(x, y), 5) << x << "," << y;
+  EXPECT_EQ(p->at(80, 192), 0);
+  EXPECT_EQ(p->at(87, 185), 0);
+  // Slot B's letter "Ａ" in 11, with its top-left at (48, 200), and nowhere else.
+  EXPECT_GT(p->Count(11, 48, 200, 64, 216), 10);
+  EXPECT_EQ(p->Count(11, 0, 0, kWidth, kHeight), p->Count(11, 48, 200, 64, 216));
+  // Slot A's letter "Ｄ" in 13 beside its vertex (300, 50).
+  EXPECT_GT(p->Count(13, 268, 50, 284, 66), 10);
+  // Slot C's extension runs from (300, 350) to (80, 500), off the bottom: it is drawn up to the
+  // surface's last row, which it meets near x = 228.
+  EXPECT_EQ(p->at(228, 399), 15);
+}
+
+TEST_F(ReplayTest, PentagonDotOnAHalfPixelCentre) {
+  const auto p = Screen("3");
+  ASSERT_TRUE(p.has_value());
+  // Slot A's dot about (169.5, 45) in colour 6.
+  for (auto [x, y] : {std::pair{166, 45}, {172, 45}, {169, 41}, {170, 49}, {169, 45}}) {
+    EXPECT_EQ(p->at(x, y), 6) << x << "," << y;
+  }
+  EXPECT_EQ(p->at(163, 45), 0);
+  EXPECT_EQ(p->at(169, 52), 0);
+}
+
+TEST_F(ReplayTest, FinishedGatheringShowsDotsAroundTheCentre) {
+  const auto p = Screen("21" + std::string(17, 'x'));
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(p->at(320, 200), 15);  // the centre marker
+  EXPECT_EQ(p->at(342, 204), 6);   // A's dot at (342, 200)
+  EXPECT_EQ(p->at(324, 185), 5);   // B's dot at (320, 185)
+  EXPECT_EQ(p->at(298, 196), 4);   // C's dot at (298, 200)
+  EXPECT_EQ(p->at(316, 215), 3);   // D's dot at (320, 215)
+  // The rays from the centre towards (100, 50) pass (210, 125).
+  EXPECT_EQ(p->at(210, 125), 15);
+  for (int color : {13, 11, 9}) EXPECT_EQ(p->Count(color, 0, 0, kWidth, kHeight), 0) << color;
+}
+
+TEST_F(ReplayTest, PngIsTheSamePictureInThePalettesColours) {
+  const fs::path pgm = dir / "s.pgm";
+  const fs::path png = dir / "s.png";
+  ASSERT_EQ(Keys("4{right}", {"--screen", pgm.string(), "--png", png.string()}).exit, 0);
+  const std::string bytes = ReadFile(png);
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  const auto rgb = ReadPngRgb(png);
+  ASSERT_TRUE(rgb.has_value());
+  const auto indexed = ReadPgm(pgm);
+  ASSERT_TRUE(indexed.has_value());
+  int mismatches = 0;
+  for (std::size_t i = 0; i < indexed->pixels.size(); ++i) {
+    const Rgb c = kPalette[indexed->pixels[i]];
+    mismatches += ((*rgb)[3 * i] != c.r || (*rgb)[3 * i + 1] != c.g || (*rgb)[3 * i + 2] != c.b) ? 1 : 0;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(ReplayTest, FramesAreWrittenAtEveryWait) {
+  const fs::path frames = dir / "frames" / "nested";
+  const fs::path png = dir / "last.png";
+  ASSERT_EQ(Keys("2{right}", {"--frames", frames.string(), "--png", png.string()}).exit, 0);
+  for (const char* name : {"0001.png", "0002.png", "0003.png"}) {
+    EXPECT_TRUE(ReadPngRgb(frames / name).has_value()) << name;
+  }
+  EXPECT_FALSE(fs::exists(frames / "0004.png"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 3);
+  // The last frame is the final picture; the first is the menu.
+  EXPECT_EQ(ReadPngRgb(frames / "0003.png"), ReadPngRgb(png));
+  EXPECT_NE(ReadPngRgb(frames / "0001.png"), ReadPngRgb(png));
+  const auto menu = ReadPngRgb(frames / "0001.png");
+  const fs::path menuPng = dir / "menu.png";
+  ASSERT_EQ(Run({"--png", menuPng.string()}).exit, 0);
+  EXPECT_EQ(menu, ReadPngRgb(menuPng));
+}
+
+TEST_F(ReplayTest, FramesOfAWholeLessonEndingInTheProgramsEnd) {
+  const fs::path frames = dir / "f";
+  const Result r = Keys("21" + std::string(17, 'x') + "1", {"--frames", frames.string(), "--state"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(SplitLines(r.out).back(), "ended yes");
+  // Menu, editing, 17 gathering waits and the end prompt.
+  EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 20);
+  EXPECT_TRUE(fs::exists(frames / "0020.png"));
+}
+
+struct BadScript {
+  const char* script;
+  int position;  // 1-based place of the fault
+};
+
+void PrintTo(const BadScript& b, std::ostream* os) { *os << b.script; }
+
+class MalformedScriptTest : public ReplayTest, public ::testing::WithParamInterface<BadScript> {};
+
+TEST_P(MalformedScriptTest, IsRefusedBeforeAnythingRuns) {
+  const BadScript& bad = GetParam();
+  const fs::path png = dir / "never.png";
+  const fs::path frames = dir / "never-frames";
+  const Result r =
+      Keys(bad.script, {"--state", "--text", "--png", png.string(), "--frames", frames.string()});
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_FALSE(fs::exists(frames));
+  // The message names the position as a number of its own.
+  const std::string pos = std::to_string(bad.position);
+  bool named = false;
+  for (std::size_t at = r.err.find(pos); at != std::string::npos; at = r.err.find(pos, at + 1)) {
+    const bool before = at == 0 || !std::isdigit(static_cast<unsigned char>(r.err[at - 1]));
+    const bool after = at + pos.size() >= r.err.size() || !std::isdigit(static_cast<unsigned char>(r.err[at + pos.size()]));
+    named = named || (before && after);
+  }
+  EXPECT_TRUE(named) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, MalformedScriptTest,
+                         ::testing::Values(BadScript{"{foo}", 1}, BadScript{"12{bar}3", 3},
+                                           BadScript{"21xx(12", 5}, BadScript{"2x1)", 4},
+                                           BadScript{"234{right", 4}, BadScript{"{Right}", 1},
+                                           BadScript{"1234567{}", 8}));
+
+TEST_F(ReplayTest, ExitZeroWhenStoppedAtAWaitOrEnded) {
+  EXPECT_EQ(Run({}).exit, 0);
+  EXPECT_EQ(Keys("2{right}{up}6").exit, 0);
+  EXPECT_EQ(Keys("21" + std::string(17, 'x') + "1").exit, 0);
+  EXPECT_EQ(Keys("2111").exit, 0);
+}
+
+TEST_F(ReplayTest, GroupedKeysArriveTogether) {
+  // Alone: the move, then "1" ends the editing and the gathering is set up.
+  auto lines = SplitLines(Keys("2{right}1", {"--state"}).out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CON -1"), lines.end());
+  // Together: "1" is pending while the move is drawn and is thrown away.
+  lines = SplitLines(Keys("2({right}1)", {"--state"}).out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CON 0"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "AX 310"), lines.end());
+  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A");
+  // Typed ahead with the menu key: no discarding before the first editing wait.
+  lines = SplitLines(Keys("(21)", {"--state"}).out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CON -1"), lines.end());
+  lines = SplitLines(Keys("(2{right})", {"--state"}).out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "AX 310"), lines.end());
+  // A space is a key like any other: one gathering step.
+  lines = SplitLines(Keys("21 ", {"--state"}).out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "CON 0"), lines.end());
+}
+
+}  // namespace
+}  // namespace gaikaku
