@@ -14,7 +14,7 @@ namespace {
 
 // Endpoints farther out than this are first clipped in real arithmetic, so that the integer
 // stepping below works on small numbers only.
-constexpr double kNearLimit = 1 << 20;
+constexpr double kNearLimit = 1 << 29;
 constexpr double kClipMargin = 4096;
 
 void Plot(Frame& plane, long long x, long long y, std::uint8_t color) {
