@@ -388,6 +388,22 @@ INSTANTIATE_TEST_SUITE_P(Directions, FarLineTest,
                                            FarLineCase{320, 200, 127, 1},
                                            FarLineCase{320, 200, 1, 113}));
 
+TEST_F(ScreenTest, EndsAtEveryMagnitudeDrawWithoutFailing) {
+  // Around each size where a rasteriser might change its method, in every direction.
+  for (float m : {1e5F, 1048576.0F, 1048577.0F, 5.36e8F, 5.37e8F, 1e9F, 4e9F, 1e12F}) {
+    screen->Clear();
+    screen->DrawLine({-m, -m}, {m, m + 0.5F}, 15);
+    screen->DrawLine({m, -m}, {-m, m}, 6);
+    screen->DrawLine({-m, 123}, {m, 124}, 5);
+    screen->DrawLine({321, m}, {320, -m}, 4);
+    screen->DrawCircle({-m, -m}, m, 3);
+    screen->DrawSymbol({-m, m}, "Ａ", 2);
+    // The flat and the steep line cross the whole surface.
+    EXPECT_GT(CountGraphics(5), 600) << m;
+    EXPECT_GT(CountGraphics(4), 350) << m;
+  }
+}
+
 TEST_F(ScreenTest, FarLineMissingTheSurfaceDrawsNothing) {
   // Passes just above the top-left corner, with far ends.
   screen->DrawLine({-1e6F, 1e6F - 2}, {1e6F, -1e6F - 2}, 15);
