@@ -33,34 +33,42 @@ long long RoundedQuotient(long long n, long long d) {
   return q;
 }
 
-// Liang-Barsky: cuts the segment to the box; false when nothing of it lies inside.
+// Liang-Barsky: cuts the segment to the box; false when nothing of it lies inside. An end that
+// is cut lies exactly on the box side that cut it, and an uncut end keeps its value, so huge
+// axis-parallel lines lose nothing to cancellation.
 bool ClipToBox(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y,
                double hi_x, double hi_y) {
-  double t0 = 0;
-  double t1 = 1;
   const double dx = x1 - x0;
   const double dy = y1 - y0;
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
+  const double side[4] = {lo_x, hi_x, lo_y, hi_y};
+  double t0 = 0;
+  double t1 = 1;
+  int enter = -1;  // the side that cut the start, if any
+  int leave = -1;  // the side that cut the end, if any
   for (int i = 0; i < 4; ++i) {
     if (p[i] == 0) {
       if (q[i] < 0) return false;
       continue;
     }
     const double t = q[i] / p[i];
-    if (p[i] < 0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
+    if (p[i] < 0 && t > t0) {
+      t0 = t;
+      enter = i;
+    } else if (p[i] > 0 && t < t1) {
+      t1 = t;
+      leave = i;
     }
     if (t0 > t1) return false;
   }
-  const double sx = x0;
-  const double sy = y0;
-  x0 = sx + t0 * dx;
-  y0 = sy + t0 * dy;
-  x1 = sx + t1 * dx;
-  y1 = sy + t1 * dy;
+  // The point at t, with the coordinate of the cutting side taken exactly from the side.
+  const auto cut = [&](int by, double t, double& x, double& y) {
+    x = by < 2 ? side[by] : x0 + t * dx;
+    y = by < 2 ? y0 + t * dy : side[by];
+  };
+  if (leave >= 0) cut(leave, t1, x1, y1);
+  if (enter >= 0) cut(enter, t0, x0, y0);
   return true;
 }
 
