@@ -147,7 +147,75 @@ void KeyCost(benchmark::State& bench, const PolygonLesson& row, Phase phase, flo
   bench.counters["p99_frac60Hz"] = p99 / kFrameSeconds;
 }
 
+// Keeps a copy of the screen at the first editing wait of a lesson, for timing its pieces.
+class SnapshotFrontend final : public Frontend {
+ public:
+  explicit SnapshotFrontend(const PolygonLesson& row) : row_(row) {}
+  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
+    if (waits_++ == 1) {
+      *snapshot_ = screen;
+      throw BenchmarkDone{};
+    }
+    keys.Push(row_.menuKey);
+  }
+  void CollectKeys(KeyQueue& /*keys*/) override {}
+  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw BenchmarkDone{}; }
+  const Screen& snapshot() const { return *snapshot_; }
+
+ private:
+  const PolygonLesson& row_;
+  int waits_ = 0;
+  std::unique_ptr<Screen> snapshot_ = std::make_unique<Screen>();
+};
+
+std::unique_ptr<Screen> LessonScreen(const PolygonLesson& row) {
+  auto state = std::make_unique<LessonState>();
+  SnapshotFrontend frontend(row);
+  auto console = std::make_unique<ScreenConsole>(frontend);
+  try {
+    RunMenu(*console, *state);
+  } catch (const BenchmarkDone&) {
+  }
+  return std::make_unique<Screen>(frontend.snapshot());
+}
+
+// The pieces of one redraw on their own, with the hexagon's first screen.
+void PartClear(benchmark::State& bench) {
+  auto screen = LessonScreen(kPolygonLessons[3]);
+  for (auto _ : bench) {
+    screen->Clear();
+    benchmark::ClobberMemory();
+  }
+}
+
+void PartCompose(benchmark::State& bench) {
+  auto screen = LessonScreen(kPolygonLessons[3]);
+  auto frame = std::make_unique<Frame>();
+  for (auto _ : bench) {
+    screen->Compose(*frame);
+    benchmark::DoNotOptimize(frame->data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void PartToArgb(benchmark::State& bench) {
+  auto screen = LessonScreen(kPolygonLessons[3]);
+  auto frame = std::make_unique<Frame>();
+  screen->Compose(*frame);
+  auto pixels = std::make_unique<ArgbFrame>();
+  for (auto _ : bench) {
+    ToArgb(*frame, *pixels);
+    benchmark::DoNotOptimize(pixels->data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void RegisterKeyCosts() {
+  benchmark::RegisterBenchmark("Part/clear_screen", PartClear)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Part/compose_text_over_graphics", PartCompose)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Part/argb8888_through_palette", PartToArgb)
+      ->Unit(benchmark::kMicrosecond);
   constexpr const char* kLessonNames[] = {"triangle", "quadrilateral", "pentagon", "hexagon"};
   for (Phase phase : {Phase::Editing, Phase::Gathering}) {
     for (std::size_t i = 0; i < kPolygonLessons.size(); ++i) {

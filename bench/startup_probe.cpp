@@ -1,0 +1,6 @@
+// Start-up timing probe: the desktop program up to its first presented menu frame, then out.
+#include "desktop/sdl_frontend.h"
+
+int main(int /*argc*/, char* /*argv*/[]) {
+  return gaikaku::RunDesktop({.exitAfterFirstFrame = true});
+}
