@@ -40,7 +40,7 @@ struct Placement {
 constexpr Placement kPlacements[] = {
     {"on_surface", 0.0F},
     {"far_5000px", 5000.0F},          // thousands of pixels off: 500 presses of cursor right
-    {"remote_5000000px", 5.0e6F},     // beyond the rasteriser's near range, where it clips first
+    {"remote_1e9px", 1.0e9F},         // beyond the rasteriser's exact-stepping range: clipped first
 };
 
 // Thrown from a wait once the benchmark has run its iterations.

@@ -289,42 +289,62 @@ class ScriptFrontend final : public Frontend {
 };
 
 TEST(Soak, VertexPushedFarOffAndBackRedrawsOnlyWhatIsVisible) {
-  // Quadrilateral: slot A goes N presses right, N up, then N down and N left, home again.
+  // Quadrilateral: slot A jiggles right-left at its start, goes N presses right and N up,
+  // jiggles there, then comes home by N down and N left. The jiggles are timed alike.
   constexpr std::size_t kPresses = 30'000;
-  constexpr std::size_t kWindow = 1'000;  // redraws timed at each end of the way out
+  constexpr std::size_t kJiggle = 2'000;
   const PolygonLesson& row = kPolygonLessons[1];
+
+  // Where each stretch of presses begins and which key it repeats (or alternates).
+  struct Stretch {
+    std::size_t length;
+    Key key;
+    bool jiggle;
+  };
+  const std::array<Stretch, 6> stretches = {{
+      {kJiggle, kKeyRight, true},
+      {kPresses, kKeyRight, false},
+      {kPresses, kKeyUp, false},
+      {kJiggle, kKeyRight, true},
+      {kPresses, kKeyDown, false},
+      {kPresses, kKeyLeft, false},
+  }};
 
   auto state = std::make_unique<LessonState>();
   auto startFrame = std::make_unique<Frame>();
   auto endFrame = std::make_unique<Frame>();
-  Clock::time_point windowStart{};
-  double nearSeconds = 0;
-  double farSeconds = 0;
+  std::array<double, stretches.size()> seconds{};
+  Clock::time_point stretchStart{};
   float farX = 0;
   float farY = 0;
+  std::size_t current = 0;
+  std::size_t inStretch = 0;
 
   ScriptFrontend frontend([&](const Screen& screen, std::size_t wait) -> Key {
     if (wait == 0) return row.menuKey;
-    const std::size_t press = wait - 1;  // presses done so far
-    if (press == 0) {
+    if (wait == 1) {
       screen.Compose(*startFrame);
-      windowStart = Clock::now();
+      stretchStart = Clock::now();
     }
-    if (press == kWindow) {
-      nearSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
+    while (current < stretches.size() && inStretch == stretches[current].length) {
+      const auto now = Clock::now();
+      seconds[current] = std::chrono::duration<double>(now - stretchStart).count();
+      stretchStart = now;
+      if (current == 2) {
+        farX = state->AX;
+        farY = state->AY;
+      }
+      ++current;
+      inStretch = 0;
     }
-    if (press == 2 * kPresses - kWindow) windowStart = Clock::now();
-    if (press == 2 * kPresses) {
-      farSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
-      farX = state->AX;
-      farY = state->AY;
+    if (current == stretches.size()) {
+      screen.Compose(*endFrame);
+      return Key{};
     }
-    if (press < kPresses) return kKeyRight;
-    if (press < 2 * kPresses) return kKeyUp;
-    if (press < 3 * kPresses) return kKeyDown;
-    if (press < 4 * kPresses) return kKeyLeft;
-    screen.Compose(*endFrame);
-    return Key{};
+    const Stretch& stretch = stretches[current];
+    const bool back = stretch.jiggle && inStretch % 2 == 1;
+    ++inStretch;
+    return back ? kKeyLeft : stretch.key;
   });
   auto console = std::make_unique<ScreenConsole>(frontend);
   EXPECT_THROW(RunMenu(*console, *state), KeysUsedUp);
@@ -337,10 +357,10 @@ TEST(Soak, VertexPushedFarOffAndBackRedrawsOnlyWhatIsVisible) {
   // Home again, the picture is the very one the lesson began with.
   EXPECT_TRUE(*endFrame == *startFrame);
 
-  std::printf("far-off: %.1f us per redraw near the start, %.1f us per redraw with slot A at "
-              "(%.0f, %.0f)\n",
-              nearSeconds * 1e6 / kWindow, farSeconds * 1e6 / kWindow, static_cast<double>(farX),
-              static_cast<double>(farY));
+  std::printf("far-off: %.1f us per redraw at the start, %.1f us per redraw with slot A at "
+              "(%.0f, %.0f), %.1f us per redraw on the way out\n",
+              seconds[0] * 1e6 / kJiggle, seconds[3] * 1e6 / kJiggle, static_cast<double>(farX),
+              static_cast<double>(farY), (seconds[1] + seconds[2]) * 1e6 / (2 * kPresses));
 }
 
 }  // namespace
