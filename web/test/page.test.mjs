@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 
 import {
   HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, launchBrowser, openPage,
-  padKey, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
+  padKey, pageUrl, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
 } from './helpers.mjs';
 
 let browser;
@@ -175,6 +175,43 @@ describe('end of the program and starting again', () => {
       assertSameFrame(await canvasFrame(page), replayFrame(third), 'triangle after the second start');
     });
   });
+
+  test('an ended program is let go: after many restarts only the running one is alive', async () => {
+    const context = await browser.newContext();
+    try {
+      // Keep a weak reference to every program the page starts.
+      await context.addInitScript(() => {
+        let factory;
+        window.startedPrograms = [];
+        Object.defineProperty(window, 'createGaikaku', {
+          configurable: true,
+          get() { return factory; },
+          set(real) {
+            factory = (module) => { window.startedPrograms.push(new WeakRef(module)); return real(module); };
+          },
+        });
+      });
+      const page = await context.newPage();
+      await page.goto(pageUrl);
+      await waitIdle(page);
+      for (let i = 0; i < 12; i++) {
+        await playScript(page, '2{up}12311');
+        await page.locator('#restart').click();
+        await waitIdle(page);
+      }
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('HeapProfiler.collectGarbage');
+      await page.waitForTimeout(50);
+      await cdp.send('HeapProfiler.collectGarbage');
+      const programs = await page.evaluate(() => ({
+        started: window.startedPrograms.length,
+        alive: window.startedPrograms.filter((ref) => ref.deref() !== undefined).length,
+      }));
+      assert.deepEqual(programs, { started: 13, alive: 1 });
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 // Device-pixel geometry of the page at one window size.
@@ -214,8 +251,11 @@ function checkLayout(layout, what) {
   assert.ok(canvas.left >= stage.left - 0.5 && canvas.right <= stage.right + 0.5, `${what}: canvas wider than its area`);
   assert.ok(canvas.top >= stage.top - 0.5 && canvas.bottom <= pad.top + 0.5, `${what}: canvas overlaps the keys`);
   assert.ok(Math.abs((canvas.left - stage.left) - (stage.right - canvas.right)) <= 1, `${what}: not centred`);
-  assert.ok(WIDTH * (n + 1) > stage.width * ratio + 0.5 || HEIGHT * (n + 1) > stage.height * ratio + 0.5,
-    `${what}: scale ${n + 1} would fit`);
+  assert.ok(WIDTH * (n + 1) > viewport.width * ratio + 0.5 ||
+    HEIGHT * (n + 1) > (viewport.height - pad.height) * ratio + 0.5, `${what}: scale ${n + 1} would fit`);
+  // The keys right under the picture, the two together centred in the window.
+  assert.ok(pad.top - canvas.bottom < 1, `${what}: gap between picture and keys`);
+  assert.ok(Math.abs(canvas.top - (viewport.height - pad.bottom)) <= 1, `${what}: picture and keys not centred`);
   // Thirteen keys and the fullscreen button, big enough for a finger, all on screen.
   assert.equal(keys.length, 14, `${what}: keys`);
   for (const key of keys) {
