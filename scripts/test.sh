@@ -26,7 +26,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAIKAKU_WERROR=ON \
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-for part in desktop web fuzz; do
+for part in desktop web fuzz soak; do
   if [ -x "scripts/test-$part.sh" ]; then
     stage "$part"
     "scripts/test-$part.sh" build
