@@ -234,6 +234,7 @@ async function measureLayout(page) {
       scale: window.gaikaku.scale,
       touchAction: getComputedStyle(document.body).touchAction,
       rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+      mode: document.compatMode,
     };
   });
 }
@@ -266,6 +267,7 @@ function checkLayout(layout, what) {
   assert.ok(scroll.width <= viewport.width && scroll.height <= viewport.height, `${what}: page can scroll`);
   assert.equal(layout.touchAction, 'manipulation', `${what}: double tap may zoom`);
   assert.equal(layout.rendering, 'pixelated');
+  assert.equal(layout.mode, 'CSS1Compat', `${what}: page in quirks mode`);
   // Digits as on a numeric keypad: 7 8 9 over 4 5 6 over 1 2 3, arrows as a cross.
   const at = Object.fromEntries(keys.map((k) => [k.label, k]));
   for (const row of [['7', '8', '9'], ['4', '5', '6'], ['1', '2', '3']]) {

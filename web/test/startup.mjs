@@ -22,7 +22,7 @@ try {
       const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
       if (!mark) return null;
       const navigation = performance.getEntriesByType('navigation')[0];
-      return { frame: mark.startTime, parsed: navigation.domInteractive };
+      return { frame: mark.startTime, received: navigation.responseEnd, parsed: navigation.domInteractive };
     });
     samples.push(await handle.jsonValue());
     await context.close();
@@ -38,11 +38,16 @@ const median = (values) => {
 };
 const frames = samples.map((s) => s.frame);
 const parsed = samples.map((s) => s.parsed);
+const received = samples.map((s) => s.received);
+const own = samples.map((s) => s.frame - s.received);
 const ms = (value) => `${value.toFixed(1)} ms`;
 console.log(`page: ${pagePath}`);
 console.log(`file size: ${bytes.length} bytes (${(bytes.length / 1024).toFixed(1)} KiB), ` +
   `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(1)} KiB)`);
 console.log(`navigation start to first menu frame on the canvas, ${runs} fresh loads: ` +
   `median ${ms(median(frames))}, min ${ms(Math.min(...frames))}, max ${ms(Math.max(...frames))}`);
-console.log(`  of which the HTML parsed (domInteractive): median ${ms(median(parsed))}`);
+console.log(`  file read (responseEnd): median ${ms(median(received))}; HTML parsed and scripts run ` +
+  `(domInteractive): median ${ms(median(parsed))}`);
+console.log(`  the page's own part, file read to first frame: median ${ms(median(own))}, ` +
+  `min ${ms(Math.min(...own))}, max ${ms(Math.max(...own))}`);
 console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? 'unknown CPU'}`);
