@@ -1,4 +1,4 @@
-// UTF-8 decoding for the text the console prints.
+// UTF-8 decoding for the text the console prints, and encoding for the text it reports.
 #include "console/utf8.h"
 
 namespace gaikaku {
@@ -43,6 +43,25 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
   }
   pos += static_cast<std::size_t>(length);
   return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  const auto byte = [&](char32_t b) { out += static_cast<char>(b); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | (c >> 6));
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | (c >> 12));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | (c >> 18));
+    byte(0x80 | ((c >> 12) & 0x3F));
+    byte(0x80 | ((c >> 6) & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace gaikaku

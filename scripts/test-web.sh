@@ -30,7 +30,7 @@ export GAIKAKU_PAGE=$page GAIKAKU_REPLAY=$native/gaikaku-replay
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 status=0
-node --test --test-reporter=spec --test-reporter-destination=stdout \
+node --test --test-reporter=tap --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$tap" page.test.mjs fuzz.test.mjs || status=$?
 passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
 failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$tap" | tail -n 1)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lesson/gather.h"
+#include "tests/expected_calls.h"
 #include "tests/expected_texts.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
@@ -16,11 +17,6 @@ namespace gaikaku {
 namespace {
 
 using namespace gaikaku::testing;
-using Lines = std::vector<std::string>;
-
-std::string Print(int color, std::u32string_view text) {
-  return "PrintText[" + std::to_string(color) + "] " + Utf8(text);
-}
 
 std::string Repeat(std::string_view key, int n) {
   std::string out;
@@ -141,24 +137,8 @@ TEST_F(GatherTest, QuadrilateralFromItsStartPointsStepByStep) {
 TEST_F(GatherTest, SetUpCallsInOrder) {
   Run("21");
   const Lines got = Describe(Segment(2));
-  const Lines figure = {
-      "DrawPolyline (300,50) (80,200) (300,350) (520,200) (300,50) c15",
-      "DrawLine (300,50)-(520,-100) c15",
-      "DrawLine (80,200)-(-140,50) c15",
-      "DrawLine (300,350)-(80,500) c15",
-      "DrawLine (520,200)-(740,350) c15",
-      "DrawCircle (322,50) r4 c6",
-      "DrawCircle (80,185) r4 c5",
-      "DrawCircle (278,350) r4 c4",
-      "DrawCircle (520,215) r4 c3",
-      "DrawSymbol (268,50) \uFF24 c13",
-      "DrawSymbol (48,200) \uFF21 c11",
-      "DrawSymbol (268,350) \uFF22 c9",
-      "DrawSymbol (488,200) \uFF23 c7",
-  };
-  Lines expected = {"ClearScreen", "SetColor 5", "Locate 24 2", Print(5, kQuestions[1]), "SetColor 7",
-                    "Locate 10 22", Print(7, kDigitInstruction)};
-  expected.insert(expected.end(), figure.begin(), figure.end());
+  // Editing's last clear and header, then the figure drawn again by the set-up.
+  Lines expected = QuadrilateralStartScreen();
   const Lines tail = {"DrawCircle (320,200) r3 c15", "SetColor 5", "Locate 2 22", Print(5, kGathering),
                       "SetColor 7", "DrawCircle (320,200) r3 c15"};
   expected.insert(expected.end(), tail.begin(), tail.end());
