@@ -15,14 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "bench/window_pixels.h"
 #include "console/frontend.h"
 #include "console/screen_console.h"
+#include "desktop/argb_pixels.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
 #include "shell/shell.h"
 
 namespace gaikaku {
+
+// The window pixels one frame becomes.
+using ArgbFrame = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -55,7 +59,7 @@ class KeyCostFrontend final : public Frontend {
 
   void WaitForKey(const Screen& screen, KeyQueue& keys) override {
     screen.Compose(*frame_);
-    ToArgb(*frame_, *pixels_);
+    ConvertToArgb(*frame_, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
     if (timing_) {
@@ -204,7 +208,7 @@ void PartToArgb(benchmark::State& bench) {
   screen->Compose(*frame);
   auto pixels = std::make_unique<ArgbFrame>();
   for (auto _ : bench) {
-    ToArgb(*frame, *pixels);
+    ConvertToArgb(*frame, pixels->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels->data());
     benchmark::ClobberMemory();
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/frontend.h"
+#include "desktop/argb_pixels.h"
 #include "console/palette.h"
 #include "console/screen_console.h"
 #include "console/surface.h"
@@ -21,16 +22,6 @@ namespace gaikaku {
 namespace {
 
 constexpr const char* kWindowTitle = "多角形の外角の和";
-
-// The palette as ARGB8888 pixels, the texture's format.
-constexpr std::array<std::uint32_t, 16> kArgbPalette = [] {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    argb[i] = 0xff000000u | std::uint32_t{kPalette[i].r} << 16 | std::uint32_t{kPalette[i].g} << 8 |
-              std::uint32_t{kPalette[i].b};
-  }
-  return argb;
-}();
 
 // Thrown to leave the program from any depth; RunDesktop catches it and tears SDL down.
 struct ProgramExit {
@@ -143,12 +134,7 @@ class SdlFrontend final : public Frontend {
     if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) {
       throw SdlError("SDL_LockTexture failed");
     }
-    const std::uint8_t* in = frame_->data();
-    for (int y = 0; y < kSurfaceHeight; ++y) {
-      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                   static_cast<std::ptrdiff_t>(y) * pitch);
-      for (int x = 0; x < kSurfaceWidth; ++x) out[x] = kArgbPalette[PaletteIndex(*in++)];
-    }
+    ConvertToArgb(*frame_, pixels, pitch);
     SDL_UnlockTexture(texture_.get());
   }
 
