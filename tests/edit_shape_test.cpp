@@ -9,6 +9,7 @@
 #include "lesson/edit_shape.h"
 #include "lesson/figure.h"
 #include "shell/shell.h"
+#include "tests/program_test.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
 
@@ -113,15 +114,8 @@ TEST(EditShape, DigitKeysMoveTheVertexLetteredAsTheLessonSays) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(LabelOf(kPolygonLessons[i], SlotId::A), letters[i]);
 }
 
-class EditShapeTest : public ::testing::Test {
+class EditShapeTest : public ProgramTest {
  protected:
-  std::unique_ptr<RecordingConsole> console = std::make_unique<RecordingConsole>();
-  LessonState state{};
-
-  Stop Run(std::string_view script) {
-    console->Type(script);
-    return RunProgram(*console, state);
-  }
   static std::size_t Count(const std::vector<Call>& calls, Op op) {
     std::size_t n = 0;
     for (const Call& c : calls) n += c.op == op ? 1 : 0;

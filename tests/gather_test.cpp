@@ -10,6 +10,7 @@
 #include "lesson/gather.h"
 #include "tests/expected_calls.h"
 #include "tests/expected_texts.h"
+#include "tests/program_test.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
 
@@ -31,15 +32,8 @@ std::string PointOfState(const LessonState& s, float LessonState::*x, float Less
 // Sixteen keys that are not "1": each asks for one step.
 constexpr const char* kStepKeys = "x{right}9{up}a5 {left}{down}0y7383z";
 
-class GatherTest : public ::testing::Test {
+class GatherTest : public ProgramTest {
  protected:
-  std::unique_ptr<RecordingConsole> console = std::make_unique<RecordingConsole>();
-  LessonState state{};
-
-  Stop Run(std::string_view script) {
-    console->Type(script);
-    return RunProgram(*console, state);
-  }
   // The state at the i-th wait of the gathering (0: right after the set-up), for a run whose
   // editing took `editKeys` keys after the menu key.
   LessonState AtGatheringWait(std::size_t i, std::size_t editKeys = 1) const {

@@ -8,6 +8,7 @@
 #include "shell/shell.h"
 #include "tests/expected_calls.h"
 #include "tests/expected_texts.h"
+#include "tests/program_test.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
 
@@ -68,15 +69,8 @@ bool GraphicsBlank(const Screen& screen) {
   return true;
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ProgramTest {
  protected:
-  std::unique_ptr<RecordingConsole> console = std::make_unique<RecordingConsole>();
-  LessonState state{};
-
-  Stop Run(std::string_view script) {
-    console->Type(script);
-    return RunProgram(*console, state);
-  }
   std::vector<std::vector<Call>> Segments() const { return console->Segments(); }
 };
 
