@@ -1,6 +1,6 @@
 // The cost of one key, from its arrival to a window frame ready to show, through the real program.
 //
-// A front end of our own runs RunMenu and hands it one key per wait. A timed key is pushed into
+// A front end of our own runs the program and hands it one key per wait. A timed key is pushed into
 // the queue, and its time ends at the next wait, once the screen has been composed (text over
 // graphics) and converted to ARGB8888 window pixels: the whole redraw the learner waits for.
 // Keys that only lead to the measured situation (menu choice, end of editing, end prompt) are
@@ -12,15 +12,15 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/frontend.h"
-#include "console/screen_console.h"
 #include "desktop/argb_pixels.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 
 namespace gaikaku {
 
@@ -47,18 +47,17 @@ constexpr Placement kPlacements[] = {
     {"remote_1e9px", 1.0e9F},         // beyond the rasteriser's exact-stepping range: clipped first
 };
 
-// Thrown from a wait once the benchmark has run its iterations.
-struct BenchmarkDone {};
-
 class KeyCostFrontend final : public Frontend {
  public:
-  KeyCostFrontend(benchmark::State& bench, LessonState& state, const PolygonLesson& row,
-                  Phase phase, float offset, std::vector<double>& samples)
-      : bench_(bench), state_(state), row_(row), phase_(phase), offset_(offset),
-        samples_(samples) {}
+  KeyCostFrontend(benchmark::State& bench, const PolygonLesson& row, Phase phase, float offset,
+                  std::vector<double>& samples)
+      : bench_(bench), row_(row), phase_(phase), offset_(offset), samples_(samples) {}
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
-    screen.Compose(*frame_);
+  // The state that the scenario sets up directly (a vertex far off): the program's own.
+  void SetUp(LessonState& state) { state_ = &state; }
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
+    view.screen().Compose(*frame_);
     ConvertToArgb(*frame_, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
@@ -70,15 +69,14 @@ class KeyCostFrontend final : public Frontend {
     }
     const Key key = NextKey();
     if (timing_) {
-      if (!bench_.KeepRunning()) throw BenchmarkDone{};
+      if (!bench_.KeepRunning()) return RunEnd::InputUsedUp;
     }
     keys.Push(key);
     sent_ = Clock::now();
+    return std::nullopt;
   }
 
-  void CollectKeys(KeyQueue& /*keys*/) override {}
-
-  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw BenchmarkDone{}; }
+  std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
   // The next key of the scenario; sets timing_ when it is one of the measured keys.
@@ -110,10 +108,10 @@ class KeyCostFrontend final : public Frontend {
 
   // The same value that offset / 10 presses of cursor right give: whole multiples of ten stay
   // exact in single precision at these sizes.
-  void MoveSlotAOff() { state_.AX = Store(static_cast<double>(state_.AX) + offset_); }
+  void MoveSlotAOff() { state_->AX = Store(static_cast<double>(state_->AX) + offset_); }
 
   benchmark::State& bench_;
-  LessonState& state_;
+  LessonState* state_ = nullptr;
   const PolygonLesson& row_;
   Phase phase_;
   float offset_;
@@ -134,13 +132,10 @@ double Percentile(std::vector<double> sorted, double fraction) {
 void KeyCost(benchmark::State& bench, const PolygonLesson& row, Phase phase, float offset) {
   std::vector<double> samples;
   samples.reserve(static_cast<std::size_t>(bench.max_iterations));
-  auto state = std::make_unique<LessonState>();
-  KeyCostFrontend frontend(bench, *state, row, phase, offset, samples);
-  auto console = std::make_unique<ScreenConsole>(frontend);
-  try {
-    RunMenu(*console, *state);
-  } catch (const BenchmarkDone&) {
-  }
+  KeyCostFrontend frontend(bench, row, phase, offset, samples);
+  auto program = std::make_unique<Program>(frontend);
+  frontend.SetUp(program->state());
+  program->Run();
   if (samples.empty()) return;
   const double median = Percentile(samples, 0.5);
   const double p99 = Percentile(samples, 0.99);
@@ -155,15 +150,15 @@ void KeyCost(benchmark::State& bench, const PolygonLesson& row, Phase phase, flo
 class SnapshotFrontend final : public Frontend {
  public:
   explicit SnapshotFrontend(const PolygonLesson& row) : row_(row) {}
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     if (waits_++ == 1) {
-      *snapshot_ = screen;
-      throw BenchmarkDone{};
+      *snapshot_ = view.screen();
+      return RunEnd::InputUsedUp;
     }
     keys.Push(row_.menuKey);
+    return std::nullopt;
   }
-  void CollectKeys(KeyQueue& /*keys*/) override {}
-  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw BenchmarkDone{}; }
+  std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
   const Screen& snapshot() const { return *snapshot_; }
 
  private:
@@ -173,13 +168,8 @@ class SnapshotFrontend final : public Frontend {
 };
 
 std::unique_ptr<Screen> LessonScreen(const PolygonLesson& row) {
-  auto state = std::make_unique<LessonState>();
   SnapshotFrontend frontend(row);
-  auto console = std::make_unique<ScreenConsole>(frontend);
-  try {
-    RunMenu(*console, *state);
-  } catch (const BenchmarkDone&) {
-  }
+  std::make_unique<Program>(frontend)->Run();
   return std::make_unique<Screen>(frontend.snapshot());
 }
 

@@ -10,16 +10,16 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <malloc.h>
 
 #include "console/frontend.h"
-#include "console/screen_console.h"
 #include "console/utf8.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 #include "shell/shell_texts.h"
 
 #if defined(__has_feature)
@@ -74,10 +74,6 @@ char32_t FirstCharacter(std::string_view text) {
   return DecodeUtf8(text, pos);
 }
 
-// Thrown by the front ends to leave the program.
-struct KeysUsedUp {};
-struct ProgramEnded {};
-
 // Keys a class might type, weighted so that lessons get finished: "1" ends editing and
 // gathering and ends the program at the end prompt, "9" returns to the menu.
 struct WeightedKey {
@@ -124,19 +120,21 @@ MemoryFigures MeasureMemory() {
 
 class RandomKeysFrontend final : public Frontend {
  public:
-  RandomKeysFrontend(LessonState& state, std::size_t keys, std::size_t warmUpKeys)
-      : state_(state), limit_(keys), warmUp_(warmUpKeys) {}
+  RandomKeysFrontend(std::size_t keys, std::size_t warmUpKeys) : limit_(keys), warmUp_(warmUpKeys) {}
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
+  // The program whose state the counts read, for the run about to start.
+  void Follow(const Program& program) { program_ = &program; }
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     ++counts_.waits;
-    Observe(screen);
+    Observe(view.screen());
     if (counts_.keys >= warmUp_ && !started_) {
       started_ = true;
       start_ = MeasureMemory();
     }
     if (counts_.keys >= limit_) {
       end_ = MeasureMemory();
-      throw KeysUsedUp{};
+      return RunEnd::InputUsedUp;
     }
     // Mostly one key per wait; now and then a burst typed ahead, which the lesson partly
     // discards after its next redraw.
@@ -146,20 +144,21 @@ class RandomKeysFrontend final : public Frontend {
       keys.Push(RandomKey());
       ++counts_.keys;
     }
+    return std::nullopt;
   }
 
-  void CollectKeys(KeyQueue& keys) override {
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
     if (counts_.keys < limit_ && Chance(3)) {
       keys.Push(RandomKey());
       ++counts_.keys;
       ++counts_.typedDuringRedraw;
     }
+    return std::nullopt;
   }
 
-  [[noreturn]] void EndProgram(const Screen& /*screen*/) override {
+  void ProgramEnded() {
     ++counts_.programEnds;
     wasEndPrompt_ = false;  // the menu that follows belongs to a new run
-    throw ProgramEnded{};
   }
 
   const SoakCounts& counts() const { return counts_; }
@@ -179,7 +178,7 @@ class RandomKeysFrontend final : public Frontend {
         const PolygonLesson& row = kPolygonLessons[i];
         if (screen.cell(24, 2).character != FirstCharacter(row.question)) continue;
         ++counts_.endPrompts[i];
-        if (state_.CON == static_cast<float>(row.lastStep)) ++counts_.fullGatherings[i];
+        if (program_->state().CON == static_cast<float>(row.lastStep)) ++counts_.fullGatherings[i];
       }
     }
     wasMenu_ = menu;
@@ -199,7 +198,7 @@ class RandomKeysFrontend final : public Frontend {
     return kKeyWeights[0].key;
   }
 
-  LessonState& state_;
+  const Program* program_ = nullptr;
   std::size_t limit_;
   std::size_t warmUp_;
   std::mt19937_64 random_{20240601};
@@ -219,23 +218,16 @@ std::size_t SoakKeys() {
 
 TEST(Soak, MillionRandomKeysThroughEveryLessonLeaveMemoryAsItWas) {
   const std::size_t keys = SoakKeys();
-  auto state = std::make_unique<LessonState>();
-  RandomKeysFrontend frontend(*state, keys, keys / 10);
-  auto console = std::make_unique<ScreenConsole>(frontend);
+  RandomKeysFrontend frontend(keys, keys / 10);
 
   const auto began = Clock::now();
+  // Each time the learner ends the program, the next one starts as a new run does: a new
+  // program object, with a zero-filled state and no keys pending.
   for (;;) {
-    try {
-      RunMenu(*console, *state);
-    } catch (const ProgramEnded&) {
-      // The learner ended the program: the next one starts as a new run does, with a
-      // zero-filled state and no keys pending.
-      *state = LessonState{};
-      while (!console->keys().empty()) console->keys().Pop();
-      continue;
-    } catch (const KeysUsedUp&) {
-    }
-    break;
+    auto program = std::make_unique<Program>(frontend);
+    frontend.Follow(*program);
+    if (program->Run() != RunEnd::LearnerEnded) break;
+    frontend.ProgramEnded();
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - began).count();
 
@@ -275,13 +267,13 @@ class ScriptFrontend final : public Frontend {
   explicit ScriptFrontend(std::function<Key(const Screen&, std::size_t)> next)
       : next_(std::move(next)) {}
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
-    const Key key = next_(screen, waits_++);
-    if (key.empty()) throw KeysUsedUp{};
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
+    const Key key = next_(view.screen(), waits_++);
+    if (key.empty()) return RunEnd::InputUsedUp;
     keys.Push(key);
+    return std::nullopt;
   }
-  void CollectKeys(KeyQueue& /*keys*/) override {}
-  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw ProgramEnded{}; }
+  std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
   std::function<Key(const Screen&, std::size_t)> next_;
@@ -310,7 +302,7 @@ TEST(Soak, VertexPushedFarOffAndBackRedrawsOnlyWhatIsVisible) {
       {kPresses, kKeyLeft, false},
   }};
 
-  auto state = std::make_unique<LessonState>();
+  const LessonState* state = nullptr;
   auto startFrame = std::make_unique<Frame>();
   auto endFrame = std::make_unique<Frame>();
   std::array<double, stretches.size()> seconds{};
@@ -346,8 +338,9 @@ TEST(Soak, VertexPushedFarOffAndBackRedrawsOnlyWhatIsVisible) {
     ++inStretch;
     return back ? kKeyLeft : stretch.key;
   });
-  auto console = std::make_unique<ScreenConsole>(frontend);
-  EXPECT_THROW(RunMenu(*console, *state), KeysUsedUp);
+  auto program = std::make_unique<Program>(frontend);
+  state = &program->state();
+  EXPECT_EQ(program->Run(), RunEnd::InputUsedUp);
 
   const float reach = 10.0F * static_cast<float>(kPresses);
   EXPECT_EQ(farX, row.start[0].x + reach);

@@ -1,8 +1,11 @@
 // What each front end (desktop window, browser page, headless replay) gives the console.
 #pragma once
 
+#include <optional>
+
 #include "console/key_queue.h"
-#include "console/screen.h"
+#include "console/program_view.h"
+#include "console/run_end.h"
 
 namespace gaikaku {
 
@@ -10,15 +13,13 @@ class Frontend {
  public:
   virtual ~Frontend() = default;
 
-  // The program waits for a key: show the screen, then return once `keys` holds at least one
-  // key. Called at every wait, also when a key is already pending.
-  virtual void WaitForKey(const Screen& screen, KeyQueue& keys) = 0;
+  // The program waits for a key: show `view.screen()`, then return once `keys` holds at least
+  // one key. Called at every wait, also when a key is already pending. A front end that must
+  // stop the run instead (window closed, input used up) returns the reason.
+  [[nodiscard]] virtual std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) = 0;
 
-  // Moves the keys typed so far into `keys`, without waiting.
-  virtual void CollectKeys(KeyQueue& keys) = 0;
-
-  // The program has ended (the learner chose to stop). Never returns.
-  [[noreturn]] virtual void EndProgram(const Screen& screen) = 0;
+  // Moves the keys typed so far into `keys`, without waiting; or returns a reason to stop.
+  [[nodiscard]] virtual std::optional<RunEnd> CollectKeys(KeyQueue& keys) = 0;
 };
 
 }  // namespace gaikaku

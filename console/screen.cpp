@@ -54,6 +54,19 @@ void Screen::Print(std::string_view text) {
   }
 }
 
+bool Screen::Shows(int column, int row, std::string_view text) const {
+  if (row < 0 || row >= kRows || column < 0) return false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t c = DecodeUtf8(text, pos);
+    if (column + ColumnsOf(c) > kColumns) return false;
+    const TextCell& shown = cell(column, row);
+    if (shown.character != c || shown.part == TextCell::Part::WideRight) return false;
+    column += ColumnsOf(c);
+  }
+  return true;
+}
+
 void Screen::DrawPolyline(std::span<const Point> points, int color) {
   for (std::size_t i = 1; i < points.size(); ++i) DrawLine(points[i - 1], points[i], color);
 }

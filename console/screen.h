@@ -41,6 +41,8 @@ class Screen {
   const TextCell& cell(int column, int row) const {
     return cells_[static_cast<std::size_t>(row * kColumns + column)];
   }
+  // Whether the grid shows `text` (UTF-8) from the cell (column, row) on, character for character.
+  bool Shows(int column, int row, std::string_view text) const;
   // The graphics plane alone, without the text.
   const Frame& graphics() const { return graphics_; }
   // The picture as shown: the graphics with the text drawn over it, background transparent.

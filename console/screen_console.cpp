@@ -1,8 +1,6 @@
 // Console operations carried out on the screen model, with keys from the front end.
 #include "console/screen_console.h"
 
-#include <cstdlib>
-
 namespace gaikaku {
 
 void ScreenConsole::SetColor(int text) { screen_.SetTextColor(text); }
@@ -19,12 +17,12 @@ void ScreenConsole::Locate(int column, int row) { screen_.Locate(column, row); }
 void ScreenConsole::PrintText(std::string_view text) { screen_.Print(text); }
 
 Key ScreenConsole::WaitKey() {
-  frontend_.WaitForKey(screen_, keys_);
+  if (const auto end = frontend_.WaitForKey(view_, keys_)) StopRun(*end);
   return keys_.Pop();
 }
 
 Key ScreenConsole::PollKey() {
-  frontend_.CollectKeys(keys_);
+  if (const auto end = frontend_.CollectKeys(keys_)) StopRun(*end);
   return keys_.Pop();
 }
 
@@ -42,9 +40,6 @@ void ScreenConsole::DrawSymbol(Point top_left, std::string_view text, int color)
   screen_.DrawSymbol(top_left, text, color);
 }
 
-void ScreenConsole::EndProgram() {
-  frontend_.EndProgram(screen_);
-  std::abort();  // a front end's EndProgram never returns
-}
+void ScreenConsole::EndProgram() { StopRun(RunEnd::LearnerEnded); }
 
 }  // namespace gaikaku

@@ -4,13 +4,15 @@
 #include "console/console.h"
 #include "console/frontend.h"
 #include "console/key_queue.h"
+#include "console/program_view.h"
 #include "console/screen.h"
 
 namespace gaikaku {
 
 class ScreenConsole final : public Console {
  public:
-  explicit ScreenConsole(Frontend& frontend) : frontend_(frontend) {}
+  // `view` is what the front end is shown at every wait; it outlives the console.
+  ScreenConsole(Frontend& frontend, const ProgramView& view) : frontend_(frontend), view_(view) {}
 
   void SetColor(int text) override;
   void SetColor(int text, int background, int border, int plane) override;
@@ -30,6 +32,7 @@ class ScreenConsole final : public Console {
 
  private:
   Frontend& frontend_;
+  const ProgramView& view_;
   Screen screen_;
   KeyQueue keys_;
 };

@@ -6,27 +6,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "console/frontend.h"
 #include "desktop/argb_pixels.h"
 #include "console/palette.h"
-#include "console/screen_console.h"
 #include "console/surface.h"
-#include "lesson/lesson_state.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 
 namespace gaikaku {
 
 namespace {
 
 constexpr const char* kWindowTitle = "多角形の外角の和";
-
-// Thrown to leave the program from any depth; RunDesktop catches it and tears SDL down.
-struct ProgramExit {
-  int status;
-};
 
 struct SdlError : std::runtime_error {
   explicit SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
@@ -92,27 +86,27 @@ class SdlFrontend final : public Frontend {
     Upload();  // black until the first frame, should the window be exposed before it
   }
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
-    Show(screen);
-    if (options_.exitAfterFirstFrame) throw ProgramExit{0};
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
+    Show(view.screen());
+    if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;
     // SDL_WaitEvent sleeps until an event arrives; events already pending return at once.
     while (keys.empty()) {
       SDL_Event event;
       if (SDL_WaitEvent(&event) == 0) throw SdlError("SDL_WaitEvent failed");
-      Handle(event, keys);
+      if (const auto end = Handle(event, keys)) return end;
     }
+    return std::nullopt;
   }
 
-  void CollectKeys(KeyQueue& keys) override {
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
     // Only the events pending now: keys typed while this runs wait for the next call.
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      Handle(event, keys);
+      if (const auto end = Handle(event, keys)) return end;
     }
+    return std::nullopt;
   }
-
-  [[noreturn]] void EndProgram(const Screen& /*screen*/) override { throw ProgramExit{0}; }
 
  private:
   void CreateTexture() {
@@ -153,14 +147,15 @@ class SdlFrontend final : public Frontend {
     Present();
   }
 
-  void Handle(const SDL_Event& event, KeyQueue& keys) {
+  // Acts on one event; tells when it stops the run.
+  std::optional<RunEnd> Handle(const SDL_Event& event, KeyQueue& keys) {
     switch (event.type) {
       case SDL_QUIT:  // also what SIGTERM and SIGINT become
-        throw ProgramExit{0};
+        return RunEnd::WindowClosed;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            throw ProgramExit{0};
+            return RunEnd::WindowClosed;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -189,6 +184,7 @@ class SdlFrontend final : public Frontend {
       default:
         break;
     }
+    return std::nullopt;
   }
 
   SDL_Window* window_;
@@ -222,14 +218,10 @@ int RunInWindow(const DesktopOptions& options) {
     throw SdlError("cannot set the window's scaling");
   }
 
-  auto frontend = std::make_unique<SdlFrontend>(window.get(), renderer.get(), options);
-  auto console = std::make_unique<ScreenConsole>(*frontend);
-  auto state = std::make_unique<LessonState>();  // value-initialised: every field zero
-  try {
-    RunMenu(*console, *state);
-  } catch (const ProgramExit& exit) {
-    return exit.status;
-  }
+  SdlFrontend frontend(window.get(), renderer.get(), options);
+  auto program = std::make_unique<Program>(frontend);
+  program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
+  return 0;
 }
 
 }  // namespace

@@ -19,11 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/frontend.h"
-#include "console/screen_console.h"
-#include "lesson/lesson_state.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 
 namespace gaikaku {
 namespace {
@@ -44,33 +43,32 @@ constexpr Key KeyOf(std::uint8_t b) {
   return IsPlainKey(b) ? Key{static_cast<char>(b)} : kWeightedKeys[b % kWeightedKeys.size()];
 }
 
-struct InputUsedUp {};
-struct ProgramEnded {};
-
 class FuzzFrontend final : public Frontend {
  public:
   FuzzFrontend(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
+  std::optional<RunEnd> WaitForKey(const ProgramView& /*view*/, KeyQueue& keys) override {
     while (keys.empty()) {
-      if (at_ == size_) {
-        CheckPicture(screen);
-        throw InputUsedUp{};
-      }
+      if (at_ == size_) return RunEnd::InputUsedUp;
       ReadGroup(keys);
     }
+    return std::nullopt;
   }
 
-  void CollectKeys(KeyQueue& keys) override {
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
     if (typedDuringRedraw_ > 0 && at_ < size_) {
       --typedDuringRedraw_;
       keys.Push(KeyOf(data_[at_++]));
     }
+    return std::nullopt;
   }
 
-  [[noreturn]] void EndProgram(const Screen& screen) override {
-    CheckPicture(screen);
-    throw ProgramEnded{};
+  // The composed picture holds palette numbers only.
+  void CheckPicture(const Screen& screen) {
+    screen.Compose(*frame_);
+    unsigned bits = 0;
+    for (std::uint8_t pixel : *frame_) bits |= pixel;
+    if (bits > 15) __builtin_trap();
   }
 
  private:
@@ -93,14 +91,6 @@ class FuzzFrontend final : public Frontend {
     }
   }
 
-  // The composed picture holds palette numbers only.
-  void CheckPicture(const Screen& screen) {
-    screen.Compose(*frame_);
-    unsigned bits = 0;
-    for (std::uint8_t pixel : *frame_) bits |= pixel;
-    if (bits > 15) __builtin_trap();
-  }
-
   const std::uint8_t* data_;
   std::size_t size_;
   std::size_t at_ = 0;
@@ -113,13 +103,9 @@ class FuzzFrontend final : public Frontend {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace gaikaku;
-  auto state = std::make_unique<LessonState>();  // value-initialised: zero-filled
   FuzzFrontend frontend(data, size);
-  auto console = std::make_unique<ScreenConsole>(frontend);
-  try {
-    RunMenu(*console, *state);
-  } catch (const InputUsedUp&) {
-  } catch (const ProgramEnded&) {
-  }
+  auto program = std::make_unique<Program>(frontend);
+  program->Run();
+  frontend.CheckPicture(program->screen());
   return 0;
 }

@@ -47,7 +47,33 @@ bool ApplyMove(LessonState& state, const PolygonLesson& row, Key key) {
   return false;
 }
 
+// The key of `mover` that moves its vertex by (dx, dy) steps.
+Key KeyFor(Mover mover, int dx, int dy) {
+  for (const MoveBinding& binding : kMoveBindings) {
+    if (binding.mover == mover && binding.dx == dx && binding.dy == dy) return binding.key;
+  }
+  return Key{};
+}
+
 }  // namespace
+
+MovableVertices MovableVerticesOf(const LessonState& state, const PolygonLesson& row) {
+  MovableVertices movable;
+  const auto add = [&](Mover mover, SlotId slot) {
+    const Point at = PointOf(state, slot, PointKind::Vertex);
+    movable.items[movable.count++] = {
+        .at = at,
+        .letter = LetterCorner(at),
+        .right = KeyFor(mover, 1, 0),
+        .left = KeyFor(mover, -1, 0),
+        .up = KeyFor(mover, 0, -1),
+        .down = KeyFor(mover, 0, 1),
+    };
+  };
+  add(Mover::SlotA, SlotId::A);
+  if (row.digitSlot) add(Mover::DigitSlot, *row.digitSlot);
+  return movable;
+}
 
 void EditShape(Console& console, LessonState& state, const PolygonLesson& row) {
   for (;;) {

@@ -34,8 +34,7 @@ void DrawDotOfAngle(Console& console, LessonState& state, Point apex, Point exte
 }
 
 void DrawSlotLetter(Console& console, const PolygonLesson& row, SlotId slot, Point at) {
-  console.DrawSymbol({Store(static_cast<double>(at.x) - 32), at.y}, LabelOf(row, slot),
-                     SlotOf(slot).labelColor);
+  console.DrawSymbol(LetterCorner(at), LabelOf(row, slot), SlotOf(slot).labelColor);
 }
 
 void DrawFigure(Console& console, LessonState& state, const PolygonLesson& row) {

@@ -19,7 +19,10 @@ void DrawAngleDot(Console& console, LessonState& state);
 void DrawDotOfAngle(Console& console, LessonState& state, Point apex, Point extension,
                     Point previous, int dotColor);
 
-// Draws a slot's letter 32 pixels left of the given point, in the slot's letter colour.
+// Where a vertex's letter stands: the top-left corner of its text, 32 pixels left of the point.
+constexpr Point LetterCorner(Point at) { return {Store(static_cast<double>(at.x) - 32), at.y}; }
+
+// Draws a slot's letter at LetterCorner of the given point, in the slot's letter colour.
 void DrawSlotLetter(Console& console, const PolygonLesson& row, SlotId slot, Point at);
 
 // Stores the row's extension points and draws the whole figure from the vertex fields.

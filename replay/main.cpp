@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen_console.h"
-#include "lesson/lesson_state.h"
 #include "replay/image_files.h"
 #include "replay/key_script.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 
 namespace {
 
@@ -83,20 +81,14 @@ int main(int argc, char** argv) {
   try {
     if (options.frames) std::filesystem::create_directories(*options.frames);
     ReplayFrontend frontend(std::move(*parsed.script), options.frames);
-    auto console = std::make_unique<ScreenConsole>(frontend);
-    auto state = std::make_unique<LessonState>();
-    bool ended = false;
-    try {
-      RunMenu(*console, *state);
-    } catch (const RunStopped& stop) {
-      ended = stop.ended;
-    }
+    auto program = std::make_unique<Program>(frontend);
+    const bool ended = program->Run() == RunEnd::LearnerEnded;
 
-    if (options.state) std::fputs(StateReport(*state, ended).c_str(), stdout);
-    if (options.text) std::fputs(TextReport(console->screen()).c_str(), stdout);
+    if (options.state) std::fputs(StateReport(program->state(), ended).c_str(), stdout);
+    if (options.text) std::fputs(TextReport(program->screen()).c_str(), stdout);
     if (options.screen || options.png) {
       auto frame = std::make_unique<Frame>();
-      console->screen().Compose(*frame);
+      program->screen().Compose(*frame);
       if (options.screen) WritePgm(*options.screen, *frame);
       if (options.png) WritePng(*options.png, *frame);
     }

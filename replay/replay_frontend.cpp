@@ -7,24 +7,23 @@
 
 namespace gaikaku {
 
-void ReplayFrontend::WaitForKey(const Screen& screen, KeyQueue& keys) {
+std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQueue& keys) {
   ++waits_;
   if (frames_dir_) {
     char name[32];
     std::snprintf(name, sizeof name, "%04zu.png", waits_);
     Frame frame;
-    screen.Compose(frame);
+    view.screen().Compose(frame);
     WritePng(*frames_dir_ / name, frame);
   }
   while (keys.empty()) {
-    if (next_group_ == script_.groups.size()) throw RunStopped{false};
+    if (next_group_ == script_.groups.size()) return RunEnd::InputUsedUp;
     for (Key key : script_.groups[next_group_]) keys.Push(key);
     ++next_group_;
   }
+  return std::nullopt;
 }
 
-void ReplayFrontend::CollectKeys(KeyQueue& /*keys*/) {}
-
-void ReplayFrontend::EndProgram(const Screen& /*screen*/) { throw RunStopped{true}; }
+std::optional<RunEnd> ReplayFrontend::CollectKeys(KeyQueue& /*keys*/) { return std::nullopt; }
 
 }  // namespace gaikaku

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "console/frontend.h"
@@ -12,21 +11,16 @@
 
 namespace gaikaku {
 
-// Thrown to leave the program: at a wait once the script is used up, or at EndProgram.
-struct RunStopped {
-  bool ended;  // true when EndProgram ran
-};
-
 class ReplayFrontend final : public Frontend {
  public:
   explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {})
       : script_(std::move(script)), frames_dir_(std::move(frames_dir)) {}
 
-  // Each script item is delivered whole when the program waits with an empty queue.
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override;
+  // Each script item is delivered whole when the program waits with an empty queue; once the
+  // script is used up, the run stops at that wait.
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
   // Keys arrive only at waits, as a learner typing slowly: nothing to collect.
-  void CollectKeys(KeyQueue& keys) override;
-  [[noreturn]] void EndProgram(const Screen& screen) override;
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
 
   std::size_t waits() const { return waits_; }
 

@@ -2,50 +2,61 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "console/key_queue.h"
 #include "console/screen_console.h"
+#include "shell/program.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
 
 namespace gaikaku {
 namespace {
 
-struct Ended {};
-
 // A front end that hands out prepared keys and counts how often it is asked.
 class FakeFrontend final : public Frontend {
  public:
   std::vector<Key> atWait;     // pushed, one per wait, when the queue is empty
   std::vector<Key> collected;  // pushed by the next CollectKeys
+  std::optional<RunEnd> stopAtCollect;  // returned by the next CollectKeys
   int waits = 0;
   int collects = 0;
-  int endedWith = -1;  // colour of cell (0, 0) when the program ended
+  char32_t shown = U'?';  // the character of cell (24, 5) at the last wait
 
-  void WaitForKey(const Screen&, KeyQueue& keys) override {
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     ++waits;
+    shown = view.screen().cell(24, 5).character;
     if (keys.empty() && !atWait.empty()) {
       keys.Push(atWait.front());
       atWait.erase(atWait.begin());
     }
-    if (keys.empty()) throw Ended{};
+    if (keys.empty()) return RunEnd::InputUsedUp;
+    return std::nullopt;
   }
-  void CollectKeys(KeyQueue& keys) override {
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
     ++collects;
     for (Key k : collected) keys.Push(k);
     collected.clear();
+    return std::exchange(stopAtCollect, std::nullopt);
   }
-  [[noreturn]] void EndProgram(const Screen& screen) override {
-    endedWith = screen.cell(0, 0).color;
-    throw Ended{};
-  }
+};
+
+// A screen console on its own, showing its own screen at the waits.
+struct LoneConsole final : ProgramView {
+  explicit LoneConsole(Frontend& frontend) : console(frontend, *this) {}
+  const Screen& screen() const override { return console.screen(); }
+  MovableVertices Movable() const override { return {}; }
+
+  ScreenConsole console;
 };
 
 TEST(ScreenConsole, WaitAsksTheFrontEndEveryTimeEvenWithKeysPending) {
   FakeFrontend frontend;
-  auto console = std::make_unique<ScreenConsole>(frontend);
+  auto lone = std::make_unique<LoneConsole>(frontend);
+  ScreenConsole* console = &lone->console;
   console->keys().Push(Key{'a'});
   console->keys().Push(Key{'b'});
   EXPECT_EQ(console->WaitKey(), Key{'a'});
@@ -58,7 +69,8 @@ TEST(ScreenConsole, WaitAsksTheFrontEndEveryTimeEvenWithKeysPending) {
 
 TEST(ScreenConsole, PollCollectsTypedKeysAndReturnsEmptyWhenThereAreNone) {
   FakeFrontend frontend;
-  auto console = std::make_unique<ScreenConsole>(frontend);
+  auto lone = std::make_unique<LoneConsole>(frontend);
+  ScreenConsole* console = &lone->console;
   EXPECT_TRUE(console->PollKey().empty());
   frontend.collected = {Key{'1'}, kKeyUp};
   EXPECT_EQ(console->PollKey(), Key{'1'});
@@ -70,7 +82,8 @@ TEST(ScreenConsole, PollCollectsTypedKeysAndReturnsEmptyWhenThereAreNone) {
 
 TEST(ScreenConsole, OperationsReachTheScreenModel) {
   FakeFrontend frontend;
-  auto console = std::make_unique<ScreenConsole>(frontend);
+  auto lone = std::make_unique<LoneConsole>(frontend);
+  ScreenConsole* console = &lone->console;
   console->SetColor(7, 0, 7, 0);
   console->Locate(2, 1);
   console->PrintText("ab");
@@ -96,14 +109,45 @@ TEST(ScreenConsole, OperationsReachTheScreenModel) {
   EXPECT_EQ(s.text_color(), 5);  // clearing keeps the text colour
 }
 
-TEST(ScreenConsole, EndProgramGoesToTheFrontEnd) {
+// "1" at the menu, at the first editing wait, at the first gathering wait, at the end prompt.
+constexpr Key kOnes[] = {Key{'1'}, Key{'1'}, Key{'1'}, Key{'1'}};
+
+TEST(Program, TellsHowTheRunStopped) {
+  {
+    FakeFrontend frontend;
+    frontend.atWait.assign(std::begin(kOnes), std::end(kOnes));
+    auto program = std::make_unique<Program>(frontend);
+    EXPECT_EQ(program->Run(), RunEnd::LearnerEnded);
+    EXPECT_EQ(frontend.waits, 4);
+    EXPECT_TRUE(program->screen().Shows(10, 22, "終了しますか。"));
+  }
+  {
+    FakeFrontend frontend;
+    frontend.atWait = {Key{'1'}, Key{'1'}};
+    auto program = std::make_unique<Program>(frontend);
+    EXPECT_EQ(program->Run(), RunEnd::InputUsedUp);
+    EXPECT_EQ(frontend.waits, 3);
+    EXPECT_EQ(program->state().CON, -1);  // stopped at the first gathering wait
+  }
+  {
+    // A stop reported by a poll (the window closed while the figure was drawn).
+    FakeFrontend frontend;
+    frontend.atWait = {Key{'2'}, kKeyRight, Key{'1'}};
+    frontend.stopAtCollect = RunEnd::WindowClosed;
+    auto program = std::make_unique<Program>(frontend);
+    EXPECT_EQ(program->Run(), RunEnd::WindowClosed);
+    EXPECT_EQ(frontend.waits, 2);
+    EXPECT_EQ(program->state().AX, 310);  // the move was made and drawn before the poll
+  }
+}
+
+TEST(Program, StartsFromAZeroFilledStateAndShowsItsScreenAtEveryWait) {
   FakeFrontend frontend;
-  auto console = std::make_unique<ScreenConsole>(frontend);
-  console->SetColor(6);
-  console->Locate(0, 0);
-  console->PrintText("x");
-  EXPECT_THROW(console->EndProgram(), Ended);
-  EXPECT_EQ(frontend.endedWith, 6);
+  auto program = std::make_unique<Program>(frontend);
+  for (const NamedField& f : kNumberFields) EXPECT_EQ(program->state().*f.field, 0) << f.name;
+  EXPECT_EQ(program->Run(), RunEnd::InputUsedUp);
+  EXPECT_EQ(frontend.shown, U'多');  // the menu's title
+  EXPECT_TRUE(program->screen().Shows(24, 5, "多角形の外角の和"));
 }
 
 TEST(KeyQueue, FirstInFirstOutAndFullQueueDropsTheNewest) {
@@ -148,8 +192,9 @@ TEST(RecordingConsole, PlaysScriptedKeysAndKeysThatArriveWhileDrawing) {
   EXPECT_TRUE(console->PollKey().empty());  // the group has not arrived yet
   EXPECT_EQ(console->WaitKey(), Key{'b'});
   EXPECT_EQ(console->PollKey(), Key{'c'});
-  EXPECT_THROW(console->WaitKey(), testing::OutOfKeys);
-  EXPECT_THROW(console->EndProgram(), testing::ProgramEnded);
+  // Outside a run these leave by the program's own unwinding.
+  EXPECT_ANY_THROW(console->WaitKey());
+  EXPECT_ANY_THROW(console->EndProgram());
   EXPECT_EQ(Describe(console->calls()).front(), "WaitKey a");
   EXPECT_EQ(Describe(console->calls()).back(), "EndProgram");
 }

@@ -44,7 +44,7 @@ class GatherTest : public ProgramTest {
 
 TEST_F(GatherTest, QuadrilateralFromItsStartPointsStepByStep) {
   ASSERT_EQ(KeysOf(kStepKeys).size(), 16u);
-  EXPECT_EQ(Run(std::string("21") + kStepKeys + "2"), Stop::OutOfKeys);
+  EXPECT_EQ(Run(std::string("21") + kStepKeys + "2"), RunEnd::InputUsedUp);
   const auto segments = console->Segments();
   ASSERT_EQ(segments.size(), 21u);
 
@@ -462,7 +462,7 @@ TEST_P(CompleteLessonTest, EveryApexArrivesExactlyAndTheLessonStartsAgainFromIts
   const std::size_t editKeys = KeysOf(edits).size() + 1;
   const std::size_t steps = static_cast<std::size_t>(4 * row.sides);
   console->Type(key + edits + "1" + std::string(steps + 1, 'x') + "9" + key);
-  EXPECT_EQ(RunProgram(*console, state), Stop::OutOfKeys);
+  EXPECT_EQ(RunProgram(*console, state), RunEnd::InputUsedUp);
   const auto waits = console->Waits();
   ASSERT_EQ(waits.size(), 1 + editKeys + steps + 1 + 1 + 1 + 1);
   const auto gatheringWait = [&](std::size_t i) { return waits.at(1 + editKeys + i).state; };

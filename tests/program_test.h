@@ -17,7 +17,7 @@ class ProgramTest : public ::testing::Test {
   LessonState state{};
 
   // Types the script and runs the program until it ends or the keys run out.
-  Stop Run(std::string_view script) {
+  RunEnd Run(std::string_view script) {
     console->Type(script);
     return RunProgram(*console, state);
   }

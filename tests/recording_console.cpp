@@ -4,7 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "shell/shell.h"
+#include "shell/program.h"
 
 namespace gaikaku::testing {
 
@@ -182,7 +182,7 @@ Key RecordingConsole::WaitKey() {
     script_.pop_front();
   }
   Call& call = Record(Op::WaitKey);
-  if (pending_.empty()) throw OutOfKeys{};
+  if (pending_.empty()) StopRun(RunEnd::InputUsedUp);
   call.key = pending_.front();
   pending_.pop_front();
   ++waits_returned_;
@@ -235,7 +235,7 @@ void RecordingConsole::DrawSymbol(Point top_left, std::string_view text, int col
 
 void RecordingConsole::EndProgram() {
   Record(Op::EndProgram);
-  throw ProgramEnded{};
+  StopRun(RunEnd::LearnerEnded);
 }
 
 std::vector<std::vector<Call>> RecordingConsole::Segments() const {
@@ -260,15 +260,9 @@ std::vector<Call> RecordingConsole::Only(Op op) const {
   return out;
 }
 
-Stop RunProgram(RecordingConsole& console, LessonState& state) {
+RunEnd RunProgram(RecordingConsole& console, LessonState& state) {
   console.Observe(state);
-  try {
-    RunMenu(console, state);
-  } catch (const OutOfKeys&) {
-    return Stop::OutOfKeys;
-  } catch (const ProgramEnded&) {
-    return Stop::Ended;
-  }
+  return RunOnConsole(console, state);
 }
 
 }  // namespace gaikaku::testing

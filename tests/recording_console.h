@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/run_end.h"
 #include "console/screen.h"
 #include "lesson/lesson_state.h"
 
 namespace gaikaku::testing {
-
-// Thrown by WaitKey when the script has no key left: the run stops at that wait.
-struct OutOfKeys {};
-// Thrown by EndProgram: the learner ended the program.
-struct ProgramEnded {};
 
 enum class Op {
   SetColor,   // the one-value form
@@ -120,8 +116,8 @@ class RecordingConsole final : public Console {
   int drawings_since_wait_ = 0;
 };
 
-// Runs the whole program from its start; tells how it stopped.
-enum class Stop { OutOfKeys, Ended };
-Stop RunProgram(RecordingConsole& console, LessonState& state);
+// Runs the whole program from its start over `state`; tells how it stopped: InputUsedUp at a
+// wait with no key left in the script, LearnerEnded at EndProgram.
+RunEnd RunProgram(RecordingConsole& console, LessonState& state);
 
 }  // namespace gaikaku::testing

@@ -75,7 +75,7 @@ class ShellTest : public ProgramTest {
 };
 
 TEST_F(ShellTest, TheProgramStartsWithTheMenuAndWaits) {
-  EXPECT_EQ(Run(""), Stop::OutOfKeys);
+  EXPECT_EQ(Run(""), RunEnd::InputUsedUp);
   const auto segments = Segments();
   ASSERT_EQ(segments.size(), 2u);
   EXPECT_EQ(Describe(segments[0]), MenuCalls());
@@ -88,7 +88,7 @@ TEST_F(ShellTest, TheProgramStartsWithTheMenuAndWaits) {
 
 TEST_F(ShellTest, UnboundMenuKeysAreReadAndIgnored) {
   const std::string ignored = "05679ay {right}{left}{up}{down}";
-  EXPECT_EQ(Run(ignored + "2"), Stop::OutOfKeys);
+  EXPECT_EQ(Run(ignored + "2"), RunEnd::InputUsedUp);
   const auto segments = Segments();
   const auto waits = console->Waits();
   const std::size_t n = KeysOf(ignored).size();
@@ -201,7 +201,7 @@ TEST_P(EndPromptTest, BlankLineThenPromptInColour7OverTheLastPicture) {
 
 TEST_P(EndPromptTest, NineGoesBackToAFullMenuOnAClearedScreen) {
   const PolygonLesson& row = kPolygonLessons[GetParam()];
-  EXPECT_EQ(Run(WholeLesson(row) + "9"), Stop::OutOfKeys);
+  EXPECT_EQ(Run(WholeLesson(row) + "9"), RunEnd::InputUsedUp);
   const auto segments = Segments();
   EXPECT_EQ(Describe(segments.back()), Lines{});
   EXPECT_EQ(Describe(segments[segments.size() - 2]), MenuCalls());
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndPromptTest, ::testing::Values(0u, 1u, 2u, 3u))
 
 TEST_F(ShellTest, AtTheEndPromptOnlyOneEndsAndOtherKeysChangeNothing) {
   const std::string lesson = WholeLesson(Quadrilateral());
-  EXPECT_EQ(Run(lesson + "y2x{right}0 1"), Stop::Ended);
+  EXPECT_EQ(Run(lesson + "y2x{right}0 1"), RunEnd::LearnerEnded);
   const auto segments = Segments();
   const auto waits = console->Waits();
   const std::size_t first = KeysOf(lesson).size() + 1;  // the segment after "y"
@@ -259,7 +259,7 @@ std::vector<bool> FlushingSegments(const RecordingConsole& console) {
 TEST_F(ShellTest, KeysAreDiscardedOnlyAfterARedrawInEditingOrGathering) {
   // menu 2 | move | unbound | digit move | "1" ends editing | three steps | "1" ends gathering
   // | "y" ignored | "9" back to the menu | "8" ignored at the menu
-  EXPECT_EQ(Run("2{right}561xxx1y98"), Stop::OutOfKeys);
+  EXPECT_EQ(Run("2{right}561xxx1y98"), RunEnd::InputUsedUp);
   const std::vector<bool> expected = {false, false, true,  false, true,  false, true,
                                       true,  true,  false, false, false, false, false};
   EXPECT_EQ(FlushingSegments(*console), expected);

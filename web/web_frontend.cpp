@@ -3,16 +3,15 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "console/frontend.h"
 #include "console/key.h"
 #include "console/key_queue.h"
 #include "console/palette.h"
 #include "console/screen.h"
-#include "console/screen_console.h"
 #include "console/surface.h"
-#include "lesson/lesson_state.h"
-#include "shell/shell.h"
+#include "shell/program.h"
 
 // The page script (shell.html) hands every program it starts an object `Module.page` with these
 // calls. Keys travel as their one-character codes; 0 means "no key".
@@ -47,27 +46,28 @@ class WebFrontend final : public Frontend {
  public:
   WebFrontend() : frame_(std::make_unique<Frame>()) {}
 
-  void WaitForKey(const Screen& screen, KeyQueue& keys) override {
-    Present(screen);
-    CollectKeys(keys);
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
+    Present(view.screen());
+    TakeTypedKeys(keys);
     while (keys.empty()) keys.Push(Key{static_cast<char>(PageNextKey())});
+    return std::nullopt;
   }
 
-  void CollectKeys(KeyQueue& keys) override {
-    for (int code = PageTakeKey(); code != 0; code = PageTakeKey()) {
-      keys.Push(Key{static_cast<char>(code)});
-    }
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
+    TakeTypedKeys(keys);
+    return std::nullopt;
   }
 
-  [[noreturn]] void EndProgram(const Screen& screen) override {
-    Present(screen);
-    for (;;) PageProgramEnded();
-  }
-
- private:
   void Present(const Screen& screen) {
     screen.Compose(*frame_);
     PagePresent(frame_->data(), static_cast<int>(frame_->size()));
+  }
+
+ private:
+  void TakeTypedKeys(KeyQueue& keys) {
+    for (int code = PageTakeKey(); code != 0; code = PageTakeKey()) {
+      keys.Push(Key{static_cast<char>(code)});
+    }
   }
 
   std::unique_ptr<Frame> frame_;
@@ -81,10 +81,11 @@ int main() {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     PageSetColor(static_cast<int>(i), kPalette[i].r, kPalette[i].g, kPalette[i].b);
   }
-  // The console holds the whole screen model (some 280 KB): it lives on the heap, as does the
-  // lesson state, zero-filled like at every start.
-  auto frontend = std::make_unique<WebFrontend>();
-  auto console = std::make_unique<ScreenConsole>(*frontend);
-  auto state = std::make_unique<LessonState>();
-  RunMenu(*console, *state);
+  WebFrontend frontend;
+  auto program = std::make_unique<Program>(frontend);
+  program->Run();  // only the learner ends a run on the page
+  // The last picture stays under the page's "lesson ended" notice. This program then sleeps for
+  // good; starting again creates a fresh one, with a zero-filled state.
+  frontend.Present(program->screen());
+  for (;;) PageProgramEnded();
 }
