@@ -17,6 +17,10 @@ class Key {
   char code_ = '\0';
 };
 
+// Whether a front end passes on the repeats of a held key. "1" ends editing, gathering and the
+// program: a pupil leaning on it must not run a lesson through, so it acts once per press.
+constexpr bool RepeatsWhenHeld(Key key) { return key != Key{'1'}; }
+
 // The cursor keys arrive as these control characters.
 inline constexpr Key kKeyRight{'\x1c'};
 inline constexpr Key kKeyLeft{'\x1d'};

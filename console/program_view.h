@@ -13,8 +13,9 @@ namespace gaikaku {
 
 // One vertex that keys move by 10 picture pixels, and the keys that do it.
 struct MovableVertex {
-  Point at;          // the vertex, in picture pixels
-  Point letter;      // top-left corner of its 16 x 16 letter
+  Point at;      // the vertex, in picture pixels
+  Point letter;  // top-left corner of its 16 x 16 letter
+  float step;    // how far one key moves it
   Key right, left, up, down;
 };
 

@@ -64,6 +64,7 @@ MovableVertices MovableVerticesOf(const LessonState& state, const PolygonLesson&
     movable.items[movable.count++] = {
         .at = at,
         .letter = LetterCorner(at),
+        .step = state.II,
         .right = KeyFor(mover, 1, 0),
         .left = KeyFor(mover, -1, 0),
         .up = KeyFor(mover, 0, -1),

@@ -1,0 +1,15 @@
+// The picture as the bytes of a PNG file: the palette's exact colours, whole-number enlarged.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/surface.h"
+
+namespace gaikaku {
+
+// An indexed-colour PNG of the frame whose colour table is the palette; every picture pixel
+// becomes a `scale` x `scale` block (scale 1 to 8). Off the lesson path: it allocates.
+std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale = 1);
+
+}  // namespace gaikaku

@@ -1,0 +1,240 @@
+// What the core gives every front end: the scaling rule, drags turned into keys, the view of
+// the movable vertices, held keys, and the picture as a PNG file.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+#include "console/palette.h"
+#include "console/picture_fit.h"
+#include "console/png_image.h"
+#include "console/vertex_drag.h"
+#include "lesson/edit_shape.h"
+#include "shell/program.h"
+#include "tests/recording_console.h"
+#include "tests/test_support.h"
+
+namespace gaikaku {
+namespace {
+
+struct FitCase {
+  int width, height;
+  PictureFit fit;
+};
+
+constexpr ScaleKind kWhole = ScaleKind::Whole;
+constexpr ScaleKind kSharp = ScaleKind::Sharp;
+constexpr ScaleKind kSmooth = ScaleKind::Smooth;
+
+const FitCase kFitCases[] = {
+    {640, 400, {640, 400, kWhole, 1}},
+    {1280, 800, {1280, 800, kWhole, 2}},       // Chromebook, keys hidden
+    {1920, 1200, {1920, 1200, kWhole, 3}},
+    {1300, 820, {1280, 800, kWhole, 2}},       // whole scale covers 97 %
+    {1024, 768, {1024, 640, kSharp, 2}},       // projector
+    {1366, 768, {1228, 768, kSharp, 2}},       // laptop: 1228.8 wide, rounded down
+    {1920, 1080, {1728, 1080, kSharp, 3}},     // full HD
+    {2048, 1536, {2048, 1280, kSharp, 4}},     // iPad at device scale 2: 3x covers 88 % only
+    {1536, 2048, {1536, 960, kSharp, 3}},      // the same iPad upright
+    {2220, 1080, {1728, 1080, kSharp, 3}},     // phone 740 x 360 at scale 3
+    {639, 400, {639, 399, kSmooth, 1}},        // just below 1x
+    {360, 640, {360, 225, kSmooth, 1}},        // phone upright at scale 1
+    {1, 1, {1, 1, kSmooth, 1}},
+    {0, 400, {0, 0, kSmooth, 1}},
+    {-5, -5, {0, 0, kSmooth, 1}},
+};
+
+TEST(PictureFit, TableOfScreens) {
+  for (const FitCase& c : kFitCases) {
+    EXPECT_EQ(FitPicture(c.width, c.height), c.fit) << c.width << " x " << c.height;
+  }
+}
+
+TEST(PictureFit, AlwaysFitsAndCoversNinetyPercentOfTheLargest16By10Rectangle) {
+  for (int w = 200; w <= 4000; w += 37) {
+    for (int h = 150; h <= 3000; h += 41) {
+      const PictureFit fit = FitPicture(w, h);
+      ASSERT_LE(fit.width, w);
+      ASSERT_LE(fit.height, h);
+      const double largestWidth = std::min(static_cast<double>(w), h * 1.6);
+      const double covered = static_cast<double>(fit.width) * fit.height /
+                             (largestWidth * largestWidth / 1.6);
+      ASSERT_GE(covered, 0.9) << w << " x " << h;
+      if (fit.kind == ScaleKind::Sharp) {
+        // Enlarged to the next whole multiple, never less than the size it is reduced to.
+        ASSERT_GE(fit.wholeScale * 640, fit.width);
+        ASSERT_LT((fit.wholeScale - 1) * 640, fit.width);
+      }
+    }
+  }
+}
+
+// The quadrilateral's movable vertices at its start: slot A (cursor keys) and slot B (digits).
+MovableVertices QuadrilateralAtStart() {
+  LessonState state{};
+  LoadLesson(state, testing::Quadrilateral());
+  return MovableVerticesOf(state, testing::Quadrilateral());
+}
+
+TEST(VertexDrag, StartsOnlyOnOrNearAMovableVertexOrItsLetter) {
+  const MovableVertices movable = QuadrilateralAtStart();
+  ASSERT_EQ(movable.count, 2U);
+  const Point a = movable.items[0].at;
+  const Point b = movable.items[1].at;
+  ASSERT_EQ(movable.items[0].right, kKeyRight);
+  ASSERT_EQ(movable.items[1].right, Key{'6'});
+  ASSERT_EQ(movable.items[1].up, Key{'8'});
+
+  EXPECT_EQ(VertexDrag::Start(movable, a, 12)->vertex(), 0U);
+  EXPECT_EQ(VertexDrag::Start(movable, {a.x + 8, a.y - 8}, 12)->vertex(), 0U);
+  EXPECT_EQ(VertexDrag::Start(movable, {b.x - 11, b.y}, 12)->vertex(), 1U);
+  EXPECT_FALSE(VertexDrag::Start(movable, {a.x + 13, a.y}, 12));
+  EXPECT_FALSE(VertexDrag::Start(movable, {320, 200}, 12));
+  // On the letter, 32 pixels left of the vertex.
+  const Point letter = movable.items[1].letter;
+  EXPECT_EQ(VertexDrag::Start(movable, {letter.x + 3, letter.y + 15}, 12)->vertex(), 1U);
+  EXPECT_FALSE(VertexDrag::Start(MovableVertices{}, a, 12));
+}
+
+// Plays a drag against a vertex that the keys move by its step, as the lesson moves it.
+std::vector<Key> KeysOfDrag(MovableVertices movable, Point from, Point to) {
+  auto drag = VertexDrag::Start(movable, from, 12);
+  EXPECT_TRUE(drag);
+  std::vector<Key> keys;
+  if (!drag) return keys;
+  drag->MoveTo(to);
+  MovableVertex& v = movable.items[drag->vertex()];
+  for (Key key = drag->NextKey(movable); !key.empty(); key = drag->NextKey(movable)) {
+    keys.push_back(key);
+    if (key == v.right) v.at.x += v.step;
+    if (key == v.left) v.at.x -= v.step;
+    if (key == v.down) v.at.y += v.step;
+    if (key == v.up) v.at.y -= v.step;
+    if (keys.size() > 1000) break;
+  }
+  return keys;
+}
+
+TEST(VertexDrag, EachWholeStepOfTravelIsOneMoveKey) {
+  const MovableVertices movable = QuadrilateralAtStart();
+  const Point a = movable.items[0].at;
+  const Point b = movable.items[1].at;
+  using K = std::vector<Key>;
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 9.9F, a.y}), K{});
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 10, a.y}), K{kKeyRight});
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 29, a.y - 19}), (K{kKeyRight, kKeyUp, kKeyRight}));
+  EXPECT_EQ(KeysOfDrag(movable, {a.x + 5, a.y}, {a.x - 25, a.y + 5}), (K{kKeyLeft, kKeyLeft, kKeyLeft}));
+  EXPECT_EQ(KeysOfDrag(movable, b, {b.x, b.y + 20}), (K{Key{'2'}, Key{'2'}}));
+  EXPECT_EQ(KeysOfDrag(movable, b, {b.x - 10, b.y - 10}), (K{Key{'8'}, Key{'4'}}));
+  // Far off the picture, and pointers that are not numbers.
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 1000, a.y}).size(), 100U);
+  EXPECT_EQ(KeysOfDrag(movable, a, {std::numeric_limits<float>::quiet_NaN(), a.y}), K{});
+}
+
+TEST(VertexDrag, AVertexMovedBackByKeysIsDraggedToThePointerAgain) {
+  MovableVertices movable = QuadrilateralAtStart();
+  const Point a = movable.items[0].at;
+  auto drag = VertexDrag::Start(movable, a, 12);
+  ASSERT_TRUE(drag);
+  drag->MoveTo({a.x + 20, a.y});
+  movable.items[0].at.x += 30;  // three right presses from the keyboard meanwhile
+  EXPECT_EQ(drag->NextKey(movable), kKeyLeft);
+}
+
+// The movable vertices at the wait where the script runs out, from a fresh start.
+struct ViewAfter {
+  std::unique_ptr<testing::RecordingConsole> console = std::make_unique<testing::RecordingConsole>();
+  LessonState state{};
+  MovableVertices movable;
+
+  explicit ViewAfter(std::string_view script) {
+    console->Type(script);
+    testing::RunProgram(*console, state);
+    movable = MovableOnScreen(console->screen(), state);
+  }
+};
+
+TEST(MovableView, ShowsTheEditedLessonsVerticesOnlyWhileTheShapeIsEdited) {
+  {
+    const ViewAfter triangle("1");  // the cursor keys' vertex alone
+    ASSERT_EQ(triangle.movable.count, 1U);
+    EXPECT_EQ(triangle.movable.items[0].at.x, triangle.state.AX);
+    EXPECT_EQ(triangle.movable.items[0].at.y, triangle.state.AY);
+    EXPECT_EQ(triangle.movable.items[0].step, 10);
+  }
+  {
+    // A key that moves nothing clears the figure, but editing goes on.
+    const ViewAfter moved("1{right}x");
+    ASSERT_EQ(moved.movable.count, 1U);
+    EXPECT_EQ(moved.movable.items[0].at.x, testing::Triangle().start[0].x + 10);
+  }
+  EXPECT_TRUE(ViewAfter("").movable.empty());                 // menu
+  EXPECT_TRUE(ViewAfter("11").movable.empty());               // gathering, first wait
+  EXPECT_TRUE(ViewAfter("11x").movable.empty());              // gathering, a step on
+  EXPECT_TRUE(ViewAfter("111").movable.empty());              // end prompt
+  EXPECT_TRUE(ViewAfter("1119").movable.empty());             // menu again
+  {
+    const ViewAfter hexagon("11194");  // slot A and the digit keys' slot D
+    ASSERT_EQ(hexagon.movable.count, 2U);
+    EXPECT_EQ(hexagon.movable.items[1].right, Key{'6'});
+    EXPECT_EQ(hexagon.movable.items[1].at.x, hexagon.state.DX);
+    EXPECT_EQ(hexagon.movable.items[1].at.y, hexagon.state.DY);
+  }
+}
+
+TEST(HeldKeys, OnlyTheKeyThatEndsThingsActsOncePerPress) {
+  EXPECT_FALSE(RepeatsWhenHeld(Key{'1'}));
+  for (Key key : {kKeyRight, kKeyLeft, kKeyUp, kKeyDown, Key{'2'}, Key{'9'}, Key{'a'}, Key{' '}}) {
+    EXPECT_TRUE(RepeatsWhenHeld(key)) << key.code();
+  }
+}
+
+// Reads a PNG back through libpng as 8-bit RGB rows.
+struct DecodedPng {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+DecodedPng DecodePng(const std::vector<std::uint8_t>& bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  DecodedPng out;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) == 0) return {};
+  out.width = image.width;
+  out.height = image.height;
+  return out;
+}
+
+TEST(PngImage, ReadsBackAsThePaletteColoursOfEveryPixelAtEveryScale) {
+  auto frame = std::make_unique<Frame>();
+  for (std::size_t i = 0; i < frame->size(); ++i) frame->at(i) = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+  for (int scale : {1, 2, 3}) {
+    const DecodedPng png = DecodePng(EncodePng(*frame, scale));
+    ASSERT_EQ(png.width, 640U * static_cast<unsigned>(scale));
+    ASSERT_EQ(png.height, 400U * static_cast<unsigned>(scale));
+    std::size_t wrong = 0;
+    for (std::uint32_t y = 0; y < png.height; ++y) {
+      for (std::uint32_t x = 0; x < png.width; ++x) {
+        const Rgb want = kPalette[testing::PixelAt(*frame, static_cast<int>(x) / scale, static_cast<int>(y) / scale)];
+        const std::uint8_t* got = &png.rgb[(static_cast<std::size_t>(y) * png.width + x) * 3];
+        if (got[0] != want.r || got[1] != want.g || got[2] != want.b) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0U) << "scale " << scale;
+  }
+}
+
+}  // namespace
+}  // namespace gaikaku
