@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/palette.h"
+#include "lesson/lesson_state.h"
 #include "tests/expected_texts.h"
 
 extern char** environ;
@@ -160,19 +161,15 @@ class ReplayTest : public ::testing::Test {
   }
 };
 
-const char* const kFieldNames[] = {
-    "AX",   "AY",   "BX",   "BY",   "CX",   "CY",   "DX",   "DY",   "EX",   "EY",   "KX",   "KY",  "FX",
-    "FY",   "GX",   "GY",   "HX",   "HY",   "IX",   "IY",   "JX",   "JY",   "LX",   "LY",   "RX",  "RY",
-    "SX",   "SY",   "TX",   "TY",   "UX",   "UY",   "VX",   "VY",   "WX",   "WY",   "SAAX", "SAAY", "SABX",
-    "SABY", "SACX", "SACY", "SADX", "SADY", "SAEX", "SAEY", "SAKX", "SAKY", "TYUX", "TYUY", "II",  "IRO",
-    "RITU", "KAI",  "CON",  "IRO5", "XX1",  "XX2",  "XX3",  "YY1",  "YY2",  "YY3",  "TENX", "TENY",
-};
+// The replay tool prints the fields in the order of the lesson's one table of names (whose order
+// and members lesson_state_test.cpp checks).
+constexpr std::size_t kFieldCount = std::size(kNumberFields);
 
 TEST_F(ReplayTest, StateAtTheMenuIsEveryFieldZeroThenABareAAndEndedNo) {
   const Result r = Run({"--state"});
   EXPECT_EQ(r.exit, 0) << r.err;
   std::string expected;
-  for (const char* name : kFieldNames) expected += std::string(name) + " 0\n";
+  for (const NamedField& f : kNumberFields) expected += std::string(f.name) + " 0\n";
   expected += "A\nended no\n";
   EXPECT_EQ(r.out, expected);
 }
@@ -181,15 +178,15 @@ TEST_F(ReplayTest, StateValuesInTheirShortestForm) {
   const Result r = Keys("3", {"--state"});
   EXPECT_EQ(r.exit, 0) << r.err;
   const auto lines = SplitLines(r.out);
-  ASSERT_EQ(lines.size(), std::size(kFieldNames) + 2);
-  for (std::size_t i = 0; i < std::size(kFieldNames); ++i) {
-    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kFieldNames[i]) << i;
+  ASSERT_EQ(lines.size(), kFieldCount + 2);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNumberFields[i].name) << i;
   }
   for (const char* line : {"RITU 0.2", "FY -100", "GX -190", "TENX 491.5", "TENY 110", "IRO5 2", "II 10",
                            "IRO 15", "AX 150", "JX 790", "CON 0", "LX 0"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
-  EXPECT_EQ(lines[std::size(kFieldNames)], "A 3");
+  EXPECT_EQ(lines[kFieldCount], "A 3");
   EXPECT_EQ(lines.back(), "ended no");
 }
 
@@ -199,7 +196,7 @@ TEST_F(ReplayTest, StateShowsHalvesAndNegativeHalves) {
   for (const char* line : {"TX 305", "TY 312.5", "HX 85", "HY 462.5", "BY 162.5", "CON 4", "SACY -150"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
-  EXPECT_EQ(lines[std::size(kFieldNames)], "A");  // emptied by the last step's discarding
+  EXPECT_EQ(lines[kFieldCount], "A");  // emptied by the last step's discarding
 }
 
 TEST_F(ReplayTest, StateAfterAWholeQuadrilateralGatheringFromItsStartPoints) {
@@ -217,12 +214,12 @@ TEST_F(ReplayTest, StateAfterAWholeQuadrilateralGatheringFromItsStartPoints) {
 }
 
 TEST_F(ReplayTest, LastKeyInScriptNotationAndEnded) {
-  EXPECT_EQ(SplitLines(Keys("{right}", {"--state"}).out).at(std::size(kFieldNames)), "A {right}");
-  EXPECT_EQ(SplitLines(Keys("x{down}", {"--state"}).out).at(std::size(kFieldNames)), "A {down}");
+  EXPECT_EQ(SplitLines(Keys("{right}", {"--state"}).out).at(kFieldCount), "A {right}");
+  EXPECT_EQ(SplitLines(Keys("x{down}", {"--state"}).out).at(kFieldCount), "A {down}");
   const Result ended = Keys("211" "1", {"--state"});
   EXPECT_EQ(ended.exit, 0) << ended.err;
   const auto lines = SplitLines(ended.out);
-  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A 1");
+  EXPECT_EQ(lines.at(kFieldCount), "A 1");
   EXPECT_EQ(lines.back(), "ended yes");
   // Keys after the end are never read.
   EXPECT_EQ(SplitLines(Keys("2111xyz", {"--state"}).out).back(), "ended yes");
@@ -423,7 +420,7 @@ TEST_F(ReplayTest, GroupedKeysArriveTogether) {
   lines = SplitLines(Keys("2({right}1)", {"--state"}).out);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CON 0"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "AX 310"), lines.end());
-  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A");
+  EXPECT_EQ(lines.at(kFieldCount), "A");
   // Typed ahead with the menu key: no discarding before the first editing wait.
   lines = SplitLines(Keys("(21)", {"--state"}).out);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CON -1"), lines.end());
