@@ -1,16 +1,9 @@
 // The gaikaku-replay program end to end: its command line, its reports and its pictures.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -20,8 +13,7 @@
 #include "console/palette.h"
 #include "lesson/lesson_state.h"
 #include "tests/expected_texts.h"
-
-extern char** environ;
+#include "tests/replay_run.h"
 
 namespace gaikaku {
 namespace {
@@ -32,21 +24,11 @@ using testing::Utf8;
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::string data;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return data;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
-  std::fclose(f);
-  return data;
-}
+using testing::CommandResult;
+using testing::ReadFile;
+using testing::ReadPgm;
+using testing::ReadPngRgb;
+using Result = CommandResult;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -55,96 +37,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// An indexed picture: one palette number per pixel.
-struct Picture {
-  std::vector<unsigned char> pixels;
-  int at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * kWidth + x)); }
-  int Count(int color, int x0, int y0, int x1, int y1) const {  // in [x0, x1) x [y0, y1)
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += at(x, y) == color ? 1 : 0;
-    }
-    return n;
-  }
-};
-
-// Parses a binary PGM; fails the test on a malformed header.
-std::optional<Picture> ReadPgm(const fs::path& path, int* maxval = nullptr) {
-  const std::string data = ReadFile(path);
-  std::size_t pos = 0;
-  const auto token = [&]() {
-    while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-    const std::size_t start = pos;
-    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-    return data.substr(start, pos - start);
-  };
-  if (token() != "P5") return std::nullopt;
-  const std::string w = token();
-  const std::string h = token();
-  const std::string m = token();
-  if (w != "640" || h != "400" || m.empty()) return std::nullopt;
-  if (maxval != nullptr) *maxval = std::stoi(m);
-  ++pos;  // the single whitespace after the maximum value
-  if (data.size() - pos != static_cast<std::size_t>(kWidth * kHeight)) return std::nullopt;
-  Picture p;
-  p.pixels.assign(data.begin() + static_cast<long>(pos), data.end());
-  return p;
-}
-
-// Decodes a PNG into RGB triples with libpng.
-std::optional<std::vector<unsigned char>> ReadPngRgb(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  if (image.width != kWidth || image.height != kHeight) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return std::nullopt;
-  return rgb;
-}
-
 class ReplayTest : public ::testing::Test {
  protected:
-  fs::path dir;
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gaikaku-replay-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  testing::ScratchFolder scratch;
+  const fs::path& dir = scratch.path();
 
   Result Run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {GAIKAKU_REPLAY_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << cargv[0];
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    Result r = testing::RunCommand(argv, dir);
+    if (r.exit == -1) ADD_FAILURE() << r.err;
     return r;
   }
 
@@ -153,7 +55,7 @@ class ReplayTest : public ::testing::Test {
     return Run(more);
   }
 
-  std::optional<Picture> Screen(const std::string& script) {
+  std::optional<testing::Picture> Screen(const std::string& script) {
     const fs::path pgm = dir / "screen.pgm";
     const Result r = Keys(script, {"--screen", pgm.string()});
     EXPECT_EQ(r.exit, 0) << r.err;
