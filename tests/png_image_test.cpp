@@ -1,44 +1,27 @@
-// PNG files without a library: read back by libpng, as an outside reader, pixel for pixel.
+// PNG files without a library: read back by libpng, an outside reader, pixel for pixel.
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/palette.h"
 #include "console/png_image.h"
 #include "tests/recording_console.h"
+#include "tests/replay_run.h"
 #include "tests/test_support.h"
 
 namespace gaikaku {
 namespace {
 
-struct DecodedPng {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // 8-bit RGB rows
-};
-
-DecodedPng DecodePng(const std::vector<std::uint8_t>& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  DecodedPng out;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) == 0) return {};
-  out.width = image.width;
-  out.height = image.height;
-  return out;
-}
-
 // The device pixels whose colour is not the palette colour of their picture pixel, or -1 when
 // libpng cannot read the file or its size is wrong.
 long WrongPixels(const Frame& frame, int scale) {
-  const DecodedPng png = DecodePng(EncodePng(frame, scale));
+  const std::vector<std::uint8_t> bytes = EncodePng(frame, scale);
+  const testing::DecodedPng png = testing::DecodePng(std::string(bytes.begin(), bytes.end()));
   if (png.width != 640U * static_cast<unsigned>(scale) || png.height != 400U * static_cast<unsigned>(scale)) {
     return -1;
   }

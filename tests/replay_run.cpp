@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 extern char** environ;
 
@@ -89,18 +90,23 @@ std::optional<Picture> ReadPgm(const fs::path& path, int* maxval) {
   return p;
 }
 
-std::optional<std::vector<unsigned char>> ReadPngRgb(const fs::path& path) {
+DecodedPng DecodePng(const std::string& bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  if (image.width != kWidth || image.height != kHeight) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  DecodedPng out;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return out;
   image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return std::nullopt;
-  return rgb;
+  out.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) == 0) return {};
+  out.width = image.width;
+  out.height = image.height;
+  return out;
+}
+
+std::optional<std::vector<unsigned char>> ReadPngRgb(const fs::path& path) {
+  DecodedPng png = DecodePng(ReadFile(path));
+  if (png.width != kWidth || png.height != kHeight) return std::nullopt;
+  return std::move(png.rgb);
 }
 
 ScratchFolder::ScratchFolder() {

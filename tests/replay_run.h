@@ -1,6 +1,7 @@
 // Running a built program as a user runs it, and reading back the pictures the replay tool writes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,7 +32,15 @@ struct Picture {
 // A binary PGM of 640 x 400 (the replay tool's --screen); its maximum value into *maxval.
 std::optional<Picture> ReadPgm(const std::filesystem::path& path, int* maxval = nullptr);
 
-// A 640 x 400 PNG decoded by libpng into RGB triples, row by row.
+// PNG bytes decoded by libpng, an outside reader: 8-bit RGB triples, row by row; a width of 0
+// when libpng cannot read them.
+struct DecodedPng {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+DecodedPng DecodePng(const std::string& bytes);
+
+// A 640 x 400 PNG file decoded by libpng into RGB triples, row by row.
 std::optional<std::vector<unsigned char>> ReadPngRgb(const std::filesystem::path& path);
 
 // A scratch folder of its own, removed with everything in it at the end.
