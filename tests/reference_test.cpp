@@ -103,13 +103,15 @@ TEST_P(ReferenceTest, ReplayDrawsAndReportsWhatIsKept) {
   }
   const std::string kept = testing::ReadFile(c.report());
   const bool reportSame = kept == run.out;
-  if (differing == 0 && reportSame) return;
 
-  fs::create_directories(kMismatches);
+  // What an earlier mismatch left goes first, so that only this run's mismatches are there.
   const fs::path actualPng = kMismatches / (c.name() + ".actual.png");
   const fs::path diffPng = kMismatches / (c.name() + ".diff.png");
   const fs::path actualTxt = kMismatches / (c.name() + ".actual.txt");
-  std::string where;
+  for (const fs::path& old : {actualPng, diffPng, actualTxt}) fs::remove(old);
+  if (differing == 0 && reportSame) return;
+
+  fs::create_directories(kMismatches);
   if (differing > 0) {
     fs::copy_file(png, actualPng, fs::copy_options::overwrite_existing);
     WriteDifference(diffPng, *actual, *want, *got);
