@@ -13,10 +13,12 @@ struct Rgb {
 };
 
 // 0-7 are the classic digital colours (bit 0 blue, bit 1 red, bit 2 green); 8 is grey and
-// 9-15 are light tints of 1-7 that stay readable on the black background.
+// 9-15 are light tints of 1-7. Every colour 1-15 stands out from the black background by a
+// contrast of at least 4.5:1 (WCAG 2), so that it still reads on a classroom projector: blue is
+// lightened for that, and light blue with it, so that the two stay apart.
 inline constexpr std::array<Rgb, 16> kPalette = {{
     {0x00, 0x00, 0x00},  //  0 black
-    {0x00, 0x00, 0xff},  //  1 blue
+    {0x64, 0x64, 0xff},  //  1 blue
     {0xff, 0x00, 0x00},  //  2 red
     {0xff, 0x00, 0xff},  //  3 magenta
     {0x00, 0xff, 0x00},  //  4 green
@@ -24,7 +26,7 @@ inline constexpr std::array<Rgb, 16> kPalette = {{
     {0xff, 0xff, 0x00},  //  6 yellow
     {0xe0, 0xe0, 0xe0},  //  7 white
     {0x80, 0x80, 0x80},  //  8 grey
-    {0x70, 0x90, 0xff},  //  9 light blue
+    {0xa0, 0xb4, 0xff},  //  9 light blue
     {0xff, 0x78, 0x78},  // 10 light red
     {0xff, 0x88, 0xff},  // 11 light magenta
     {0x88, 0xff, 0x88},  // 12 light green

@@ -15,7 +15,7 @@ struct ImageWriteError : std::runtime_error {
 // Binary PGM (P5), 640 x 400, each pixel value its palette number 0-15.
 void WritePgm(const std::filesystem::path& path, const Frame& frame);
 
-// PNG through libpng, indexed with the sixteen palette colours.
+// An indexed PNG in the sixteen palette colours (EncodePng, console/png_image.h).
 void WritePng(const std::filesystem::path& path, const Frame& frame);
 
 }  // namespace gaikaku

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "replay/image_files.h"
-#include "replay/key_script.h"
+#include "console/key_script.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
 #include "shell/program.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/frontend.h"
-#include "replay/key_script.h"
+#include "console/key_script.h"
 
 namespace gaikaku {
 

@@ -1,18 +1,11 @@
 // Formatting the lesson state and the text grid for the replay tool's output.
 #include "replay/report.h"
 
-#include <charconv>
-
+#include "console/float_text.h"
 #include "console/utf8.h"
-#include "replay/key_script.h"
+#include "console/key_script.h"
 
 namespace gaikaku {
-
-std::string ShortestFloat(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
 
 std::string StateReport(const LessonState& state, bool ended) {
   std::string out;

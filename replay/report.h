@@ -8,9 +8,6 @@
 
 namespace gaikaku {
 
-// Shortest text that reads back as the same single-precision number: "0.2", "-100", "169.5".
-std::string ShortestFloat(float value);
-
 // Every number field as "NAME VALUE", then "A" and the last key, then "ended yes|no".
 std::string StateReport(const LessonState& state, bool ended);
 

@@ -9,7 +9,7 @@ out=$build/bench-results
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 configure() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
   ninja -C "$build" "$@" >/dev/null
   mkdir -p "$out"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts the lesson in a desktop window.
+# Sets up what is missing, builds the desktop program and the replay tool (the "run" preset, in
+# build/run, a folder no other script configures), and starts the lesson in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh run
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=OFF >/dev/null
-cmake --build build --target gaikaku
-exec build/desktop/gaikaku
+cmake --preset run >/dev/null
+cmake --build --preset run
+exec build/run/desktop/gaikaku "$@"

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Builds the key-stream fuzz target with clang and runs it for a bounded time; fails on a crash.
-# Usage: scripts/test-fuzz.sh [BUILD]   builds in BUILD-fuzz (default build-fuzz);
-#        GAIKAKU_FUZZ_SECONDS sets the running time (default 60).
+# Builds the key-stream fuzz target with clang (the "fuzz" preset, build/fuzz), runs its seed
+# corpus through CTest, then fuzzes for a bounded time; fails on a crash, hang or leak.
+# Usage: scripts/test-fuzz.sh     GAIKAKU_FUZZ_SECONDS sets the fuzzing time (default 60).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 seconds=${GAIKAKU_FUZZ_SECONDS:-60}
-build=${1:-build}-fuzz
-case $build in /*) ;; *) build=$root/$build ;; esac
+build=$root/build/fuzz
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGAIKAKU_WERROR=ON -DGAIKAKU_FUZZ=ON -DGAIKAKU_DESKTOP=OFF -DGAIKAKU_TESTS=OFF \
-  -DGAIKAKU_BENCHMARKS=OFF >/dev/null
-ninja -C "$build" gaikaku-fuzz-keys
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
 
 # New inputs go into a working corpus in the build folder; the committed seeds stay as they are.
 work=$build/fuzz-work

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything with warnings as errors, and runs every test:
-# unit and end-to-end tests (plain and under AddressSanitizer + UBSan), the desktop window under
-# Xvfb, the browser page in headless Chromium, a bounded fuzzing run and the soak test.
+# Sets up what is missing, builds with warnings as errors, and runs every test: unit, reference-
+# picture and end-to-end tests (plain and under AddressSanitizer + UBSan), the desktop window
+# under Xvfb, the browser page in headless Chromium, a bounded fuzzing run and the soak test.
+# Each build has its own preset and folder (CMakePresets.json); build/run, which scripts/run.sh
+# uses, is never touched here. A stage that finds no tests fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -12,25 +14,24 @@ scripts/install-deps.sh test
 stage() { printf '\n=== %s ===\n' "$*"; }
 
 stage "build (warnings are errors)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAIKAKU_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+cmake --preset dev >/dev/null
+cmake --build --preset dev
 
 stage "tests"
-ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
+ctest --preset dev -j "$jobs"
 
 stage "tests under AddressSanitizer and UBSan"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAIKAKU_WERROR=ON \
-  -DGAIKAKU_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-  >/dev/null
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$jobs"
 
-for part in desktop web fuzz soak; do
-  if [ -x "scripts/test-$part.sh" ]; then
-    stage "$part"
-    "scripts/test-$part.sh" build
-  fi
-done
+stage desktop
+scripts/test-desktop.sh build/dev
+stage web
+scripts/test-web.sh build/dev
+stage fuzz
+scripts/test-fuzz.sh
+stage soak
+scripts/test-soak.sh
 
 stage "all tests passed"

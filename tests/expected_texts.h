@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace gaikaku::testing {
 
 // The look-alike marks are written as escapes so that the expected texts say which one is meant:
@@ -34,26 +36,11 @@ inline constexpr char32_t kGathering[] =
     U"何かキ\u30FCを押すと\u3001順に外角を平行移動で集めていきます\u3002\uFF08終了\uFF1D\uFF11\uFF09"
     U"            ";
 
-// The same texts as UTF-8, for comparing with what is handed to the console.
+// The same texts as UTF-8 (by the console's encoder), for comparing with what is handed to the
+// console.
 inline std::string Utf8(std::u32string_view text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) AppendUtf8(out, c);
   return out;
 }
 

@@ -1,8 +1,6 @@
 // What the core gives every front end: the scaling rule, drags turned into keys, the view of
-// the movable vertices, held keys, and the picture as a PNG file.
+// the movable vertices and held keys (the PNG file: png_image_test.cpp).
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +12,7 @@
 #include <vector>
 
 #include "console/key.h"
-#include "console/palette.h"
 #include "console/picture_fit.h"
-#include "console/png_image.h"
 #include "console/vertex_drag.h"
 #include "lesson/edit_shape.h"
 #include "shell/program.h"
@@ -195,44 +191,6 @@ TEST(HeldKeys, OnlyTheKeyThatEndsThingsActsOncePerPress) {
   EXPECT_FALSE(RepeatsWhenHeld(Key{'1'}));
   for (Key key : {kKeyRight, kKeyLeft, kKeyUp, kKeyDown, Key{'2'}, Key{'9'}, Key{'a'}, Key{' '}}) {
     EXPECT_TRUE(RepeatsWhenHeld(key)) << key.code();
-  }
-}
-
-// Reads a PNG back through libpng as 8-bit RGB rows.
-struct DecodedPng {
-  std::uint32_t width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-};
-
-DecodedPng DecodePng(const std::vector<std::uint8_t>& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  DecodedPng out;
-  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) == 0) return {};
-  out.width = image.width;
-  out.height = image.height;
-  return out;
-}
-
-TEST(PngImage, ReadsBackAsThePaletteColoursOfEveryPixelAtEveryScale) {
-  auto frame = std::make_unique<Frame>();
-  for (std::size_t i = 0; i < frame->size(); ++i) frame->at(i) = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
-  for (int scale : {1, 2, 3}) {
-    const DecodedPng png = DecodePng(EncodePng(*frame, scale));
-    ASSERT_EQ(png.width, 640U * static_cast<unsigned>(scale));
-    ASSERT_EQ(png.height, 400U * static_cast<unsigned>(scale));
-    std::size_t wrong = 0;
-    for (std::uint32_t y = 0; y < png.height; ++y) {
-      for (std::uint32_t x = 0; x < png.width; ++x) {
-        const Rgb want = kPalette[testing::PixelAt(*frame, static_cast<int>(x) / scale, static_cast<int>(y) / scale)];
-        const std::uint8_t* got = &png.rgb[(static_cast<std::size_t>(y) * png.width + x) * 3];
-        if (got[0] != want.r || got[1] != want.g || got[2] != want.b) ++wrong;
-      }
-    }
-    EXPECT_EQ(wrong, 0U) << "scale " << scale;
   }
 }
 

@@ -1,31 +1,21 @@
 // The recording console's bookkeeping: the call log, the key script and the mirrored screen.
 #include "tests/recording_console.h"
 
-#include <charconv>
 #include <stdexcept>
+#include <utility>
 
+#include "console/float_text.h"
+#include "console/key_script.h"
 #include "shell/program.h"
 
 namespace gaikaku::testing {
 
-std::string FloatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
-std::string PointText(Point p) { return "(" + FloatText(p.x) + "," + FloatText(p.y) + ")"; }
+std::string PointText(Point p) { return "(" + ShortestFloat(p.x) + "," + ShortestFloat(p.y) + ")"; }
 
 namespace {
 
-std::string KeyText(Key key) {
-  if (key.empty()) return "''";
-  if (key == kKeyRight) return "{right}";
-  if (key == kKeyLeft) return "{left}";
-  if (key == kKeyUp) return "{up}";
-  if (key == kKeyDown) return "{down}";
-  return std::string(1, key.code());
-}
+// A key in script notation; the empty key (the script ran out, nothing polled) as ''.
+std::string KeyText(Key key) { return key.empty() ? "''" : KeyInScriptNotation(key); }
 
 }  // namespace
 
@@ -49,7 +39,7 @@ std::string Describe(const Call& c) {
       return "DrawLine " + PointText(c.points[0]) + "-" + PointText(c.points[1]) + " c" +
              std::to_string(c.color);
     case Op::DrawCircle:
-      return "DrawCircle " + PointText(c.points[0]) + " r" + FloatText(c.radius) + " c" +
+      return "DrawCircle " + PointText(c.points[0]) + " r" + ShortestFloat(c.radius) + " c" +
              std::to_string(c.color);
     case Op::DrawSymbol:
       return "DrawSymbol " + PointText(c.points[0]) + " " + c.text + " c" + std::to_string(c.color);
@@ -67,50 +57,14 @@ std::vector<std::string> Describe(const std::vector<Call>& calls) {
 
 namespace {
 
-// Parses one script into its arrival groups.
-std::vector<std::vector<Key>> GroupsOf(std::string_view script) {
-  std::vector<std::vector<Key>> groups;
-  std::vector<Key> group;
-  bool inGroup = false;
-  for (std::size_t i = 0; i < script.size(); ++i) {
-    Key key;
-    const char c = script[i];
-    if (c == '(' && !inGroup) {
-      inGroup = true;
-      continue;
-    }
-    if (c == ')' && inGroup) {
-      groups.push_back(group);
-      group.clear();
-      inGroup = false;
-      continue;
-    }
-    if (c == '{') {
-      const std::size_t close = script.find('}', i);
-      const std::string_view name = script.substr(i + 1, close - i - 1);
-      if (name == "right") {
-        key = kKeyRight;
-      } else if (name == "left") {
-        key = kKeyLeft;
-      } else if (name == "up") {
-        key = kKeyUp;
-      } else if (name == "down") {
-        key = kKeyDown;
-      } else {
-        throw std::invalid_argument("test script: unknown key name");
-      }
-      i = close;
-    } else {
-      key = Key{c};
-    }
-    if (inGroup) {
-      group.push_back(key);
-    } else {
-      groups.push_back({key});
-    }
+// The arrival groups of a test's script; a malformed script is a fault of the test.
+std::vector<KeyGroup> GroupsOf(std::string_view script) {
+  ParsedScript parsed = ParseKeyScript(script);
+  if (parsed.error) {
+    throw std::invalid_argument("test script, position " + std::to_string(parsed.error->position) +
+                                ": " + parsed.error->message);
   }
-  if (inGroup) throw std::invalid_argument("test script: open group");
-  return groups;
+  return std::move(parsed.script->groups);
 }
 
 }  // namespace

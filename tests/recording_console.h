@@ -46,22 +46,21 @@ struct Call {
   }
 };
 
-// The shortest text that reads back as the same float: equal texts mean equal values.
-std::string FloatText(float value);
+// A point as "(x,y)" in the shortest texts of its floats: equal texts mean equal points.
 std::string PointText(Point p);
 // One line per call, e.g. "Locate 24 5", "PrintText[6] ...", "DrawCircle (80,185) r4 c5".
 std::string Describe(const Call& call);
 std::vector<std::string> Describe(const std::vector<Call>& calls);
 
-// The keys of a script: each character one key; {right} {left} {up} {down} the cursor keys.
+// The keys of a script (console/key_script.h), in order, whatever their groups.
 std::vector<Key> KeysOf(std::string_view script);
 
 class RecordingConsole final : public Console {
  public:
   RecordingConsole();
 
-  // Keys that arrive one at a time, each when the program waits with no key pending.
-  // "{right}" and the like name cursor keys; keys inside "( … )" arrive together.
+  // Keys in script notation (console/key_script.h): each arrives when the program waits with
+  // no key pending; keys inside "( … )" arrive together.
   void Type(std::string_view script);
   // Keys that become pending while the program draws: right after the `nth` drawing call
   // (1-based) that follows the `afterWaits`-th return of WaitKey (0: counted from the start).

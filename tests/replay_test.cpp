@@ -1,16 +1,9 @@
 // The gaikaku-replay program end to end: its command line, its reports and its pictures.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -18,9 +11,9 @@
 #include <vector>
 
 #include "console/palette.h"
+#include "lesson/lesson_state.h"
 #include "tests/expected_texts.h"
-
-extern char** environ;
+#include "tests/replay_run.h"
 
 namespace gaikaku {
 namespace {
@@ -31,21 +24,11 @@ using testing::Utf8;
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::string data;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return data;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
-  std::fclose(f);
-  return data;
-}
+using testing::CommandResult;
+using testing::ReadFile;
+using testing::ReadPgm;
+using testing::ReadPngRgb;
+using Result = CommandResult;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -54,96 +37,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// An indexed picture: one palette number per pixel.
-struct Picture {
-  std::vector<unsigned char> pixels;
-  int at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y * kWidth + x)); }
-  int Count(int color, int x0, int y0, int x1, int y1) const {  // in [x0, x1) x [y0, y1)
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += at(x, y) == color ? 1 : 0;
-    }
-    return n;
-  }
-};
-
-// Parses a binary PGM; fails the test on a malformed header.
-std::optional<Picture> ReadPgm(const fs::path& path, int* maxval = nullptr) {
-  const std::string data = ReadFile(path);
-  std::size_t pos = 0;
-  const auto token = [&]() {
-    while (pos < data.size() && std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-    const std::size_t start = pos;
-    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-    return data.substr(start, pos - start);
-  };
-  if (token() != "P5") return std::nullopt;
-  const std::string w = token();
-  const std::string h = token();
-  const std::string m = token();
-  if (w != "640" || h != "400" || m.empty()) return std::nullopt;
-  if (maxval != nullptr) *maxval = std::stoi(m);
-  ++pos;  // the single whitespace after the maximum value
-  if (data.size() - pos != static_cast<std::size_t>(kWidth * kHeight)) return std::nullopt;
-  Picture p;
-  p.pixels.assign(data.begin() + static_cast<long>(pos), data.end());
-  return p;
-}
-
-// Decodes a PNG into RGB triples with libpng.
-std::optional<std::vector<unsigned char>> ReadPngRgb(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return std::nullopt;
-  if (image.width != kWidth || image.height != kHeight) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return std::nullopt;
-  return rgb;
-}
-
 class ReplayTest : public ::testing::Test {
  protected:
-  fs::path dir;
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gaikaku-replay-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
+  testing::ScratchFolder scratch;
+  const fs::path& dir = scratch.path();
 
   Result Run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {GAIKAKU_REPLAY_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const std::string out = (dir / "stdout").string();
-    const std::string err = (dir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Result r;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << cargv[0];
-      return r;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    Result r = testing::RunCommand(argv, dir);
+    if (r.exit == -1) ADD_FAILURE() << r.err;
     return r;
   }
 
@@ -152,7 +55,7 @@ class ReplayTest : public ::testing::Test {
     return Run(more);
   }
 
-  std::optional<Picture> Screen(const std::string& script) {
+  std::optional<testing::Picture> Screen(const std::string& script) {
     const fs::path pgm = dir / "screen.pgm";
     const Result r = Keys(script, {"--screen", pgm.string()});
     EXPECT_EQ(r.exit, 0) << r.err;
@@ -160,19 +63,15 @@ class ReplayTest : public ::testing::Test {
   }
 };
 
-const char* const kFieldNames[] = {
-    "AX",   "AY",   "BX",   "BY",   "CX",   "CY",   "DX",   "DY",   "EX",   "EY",   "KX",   "KY",  "FX",
-    "FY",   "GX",   "GY",   "HX",   "HY",   "IX",   "IY",   "JX",   "JY",   "LX",   "LY",   "RX",  "RY",
-    "SX",   "SY",   "TX",   "TY",   "UX",   "UY",   "VX",   "VY",   "WX",   "WY",   "SAAX", "SAAY", "SABX",
-    "SABY", "SACX", "SACY", "SADX", "SADY", "SAEX", "SAEY", "SAKX", "SAKY", "TYUX", "TYUY", "II",  "IRO",
-    "RITU", "KAI",  "CON",  "IRO5", "XX1",  "XX2",  "XX3",  "YY1",  "YY2",  "YY3",  "TENX", "TENY",
-};
+// The replay tool prints the fields in the order of the lesson's one table of names (whose order
+// and members lesson_state_test.cpp checks).
+constexpr std::size_t kFieldCount = std::size(kNumberFields);
 
 TEST_F(ReplayTest, StateAtTheMenuIsEveryFieldZeroThenABareAAndEndedNo) {
   const Result r = Run({"--state"});
   EXPECT_EQ(r.exit, 0) << r.err;
   std::string expected;
-  for (const char* name : kFieldNames) expected += std::string(name) + " 0\n";
+  for (const NamedField& f : kNumberFields) expected += std::string(f.name) + " 0\n";
   expected += "A\nended no\n";
   EXPECT_EQ(r.out, expected);
 }
@@ -181,15 +80,15 @@ TEST_F(ReplayTest, StateValuesInTheirShortestForm) {
   const Result r = Keys("3", {"--state"});
   EXPECT_EQ(r.exit, 0) << r.err;
   const auto lines = SplitLines(r.out);
-  ASSERT_EQ(lines.size(), std::size(kFieldNames) + 2);
-  for (std::size_t i = 0; i < std::size(kFieldNames); ++i) {
-    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kFieldNames[i]) << i;
+  ASSERT_EQ(lines.size(), kFieldCount + 2);
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kNumberFields[i].name) << i;
   }
   for (const char* line : {"RITU 0.2", "FY -100", "GX -190", "TENX 491.5", "TENY 110", "IRO5 2", "II 10",
                            "IRO 15", "AX 150", "JX 790", "CON 0", "LX 0"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
-  EXPECT_EQ(lines[std::size(kFieldNames)], "A 3");
+  EXPECT_EQ(lines[kFieldCount], "A 3");
   EXPECT_EQ(lines.back(), "ended no");
 }
 
@@ -199,7 +98,7 @@ TEST_F(ReplayTest, StateShowsHalvesAndNegativeHalves) {
   for (const char* line : {"TX 305", "TY 312.5", "HX 85", "HY 462.5", "BY 162.5", "CON 4", "SACY -150"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
-  EXPECT_EQ(lines[std::size(kFieldNames)], "A");  // emptied by the last step's discarding
+  EXPECT_EQ(lines[kFieldCount], "A");  // emptied by the last step's discarding
 }
 
 TEST_F(ReplayTest, StateAfterAWholeQuadrilateralGatheringFromItsStartPoints) {
@@ -217,12 +116,12 @@ TEST_F(ReplayTest, StateAfterAWholeQuadrilateralGatheringFromItsStartPoints) {
 }
 
 TEST_F(ReplayTest, LastKeyInScriptNotationAndEnded) {
-  EXPECT_EQ(SplitLines(Keys("{right}", {"--state"}).out).at(std::size(kFieldNames)), "A {right}");
-  EXPECT_EQ(SplitLines(Keys("x{down}", {"--state"}).out).at(std::size(kFieldNames)), "A {down}");
+  EXPECT_EQ(SplitLines(Keys("{right}", {"--state"}).out).at(kFieldCount), "A {right}");
+  EXPECT_EQ(SplitLines(Keys("x{down}", {"--state"}).out).at(kFieldCount), "A {down}");
   const Result ended = Keys("211" "1", {"--state"});
   EXPECT_EQ(ended.exit, 0) << ended.err;
   const auto lines = SplitLines(ended.out);
-  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A 1");
+  EXPECT_EQ(lines.at(kFieldCount), "A 1");
   EXPECT_EQ(lines.back(), "ended yes");
   // Keys after the end are never read.
   EXPECT_EQ(SplitLines(Keys("2111xyz", {"--state"}).out).back(), "ended yes");
@@ -423,7 +322,7 @@ TEST_F(ReplayTest, GroupedKeysArriveTogether) {
   lines = SplitLines(Keys("2({right}1)", {"--state"}).out);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CON 0"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "AX 310"), lines.end());
-  EXPECT_EQ(lines.at(std::size(kFieldNames)), "A");
+  EXPECT_EQ(lines.at(kFieldCount), "A");
   // Typed ahead with the menu key: no discarding before the first editing wait.
   lines = SplitLines(Keys("(21)", {"--state"}).out);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CON -1"), lines.end());

@@ -1,5 +1,5 @@
 // Parsing key scripts and writing keys back in their notation.
-#include "replay/key_script.h"
+#include "console/key_script.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-// Key scripts of the replay tool: "12{right}(1x)" is the key 1, the key 2, cursor right, then
-// the keys 1 and x arriving together.
+// Key scripts, the one notation of keys for the replay tool and the tests: "12{right}(1x)" is
+// the key 1, the key 2, cursor right, then the keys 1 and x arriving together.
 #pragma once
 
 #include <cstddef>
