@@ -58,7 +58,7 @@ SDL_Texture* WindowPicture::Enlarged(int scale) {
   return enlarged_.get();
 }
 
-void WindowPicture::Present() {
+void WindowPicture::Draw() {
   const PictureLayout at = layout();
   const SDL_Rect place{at.x, at.y, at.fit.width, at.fit.height};
   SDL_SetRenderTarget(renderer_, nullptr);
@@ -80,7 +80,6 @@ void WindowPicture::Present() {
     SDL_SetTextureScaleMode(picture_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, picture_.get(), nullptr, &place);
   }
-  SDL_RenderPresent(renderer_);
 }
 
 }  // namespace gaikaku

@@ -21,7 +21,12 @@ class WindowPicture {
   // Converts the frame into the texture (through the palette).
   void Upload(const Frame& frame);
   // Draws the last uploaded frame into the output and presents it.
-  void Present();
+  void Present() {
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+  // The drawing alone, before the present.
+  void Draw();
   // After SDL_RENDER_DEVICE_RESET every texture is gone: makes them again from `frame`.
   void Recreate(const Frame& frame);
 
