@@ -1,19 +1,26 @@
 // The desktop front end: an SDL2 window that shows the screen and turns key presses into keys.
 #include "desktop/sdl_frontend.h"
 
-#include <algorithm>
-#include <array>
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/frontend.h"
-#include "desktop/argb_pixels.h"
-#include "console/palette.h"
 #include "console/surface.h"
+#include "console/vertex_drag.h"
+#include "desktop/picture_file.h"
+#include "desktop/sdl_keys.h"
+#include "desktop/window_icon.h"
+#include "desktop/window_layout.h"
+#include "desktop/window_picture.h"
 #include "shell/program.h"
 
 namespace gaikaku {
@@ -21,6 +28,9 @@ namespace gaikaku {
 namespace {
 
 constexpr const char* kWindowTitle = "多角形の外角の和";
+constexpr std::uint64_t kTitleMessageMs = 4000;  // how long the title tells where a picture went
+constexpr int kSavedScale = 2;                   // a saved picture is 1280 x 800
+constexpr float kGrabRadius = 24;                // window coordinates around a vertex a drag takes
 
 struct SdlError : std::runtime_error {
   explicit SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
@@ -32,12 +42,12 @@ struct WindowDeleter {
 struct RendererDeleter {
   void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
-struct TextureDeleter {
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+struct CursorDeleter {
+  void operator()(SDL_Cursor* c) const { SDL_FreeCursor(c); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using CursorPtr = std::unique_ptr<SDL_Cursor, CursorDeleter>;
 
 class SdlVideo {
  public:
@@ -49,51 +59,37 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
-bool IsModifier(SDL_Scancode scancode) {
-  switch (scancode) {
-    case SDL_SCANCODE_LCTRL:
-    case SDL_SCANCODE_LSHIFT:
-    case SDL_SCANCODE_LALT:
-    case SDL_SCANCODE_LGUI:
-    case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_MODE:
-    case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_NUMLOCKCLEAR:
-    case SDL_SCANCODE_SCROLLLOCK:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The digit of a keypad key, or '\0'. Keypad keys are told by their place on the keyboard,
-// so they give digits with NumLock off too (then their keycodes are cursor keys).
-char KeypadDigit(SDL_Scancode scancode) {
-  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
-    return static_cast<char>('1' + (scancode - SDL_SCANCODE_KP_1));
-  }
-  return scancode == SDL_SCANCODE_KP_0 ? '0' : '\0';
-}
-
 class SdlFrontend final : public Frontend {
  public:
   SdlFrontend(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
-      : window_(window), renderer_(renderer), options_(options), frame_(std::make_unique<Frame>()) {
-    CreateTexture();
-    Upload();  // black until the first frame, should the window be exposed before it
+      : window_(window), picture_(renderer), options_(options), frame_(std::make_unique<Frame>()),
+        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
+    picture_.Upload(*frame_);  // black until the first frame, should the window be exposed before it
   }
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     Show(view.screen());
+    movable_ = view.Movable();
+    if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
+    UpdateCursor();
     if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;
-    // SDL_WaitEvent sleeps until an event arrives; events already pending return at once.
     while (keys.empty()) {
+      // A drag gives one move key per wait: the lesson redraws after each and discards keys
+      // that came meanwhile, so a second one would be lost.
+      if (drag_) {
+        if (const Key key = drag_->NextKey(movable_); !key.empty()) {
+          keys.Push(key);
+          break;
+        }
+      }
       SDL_Event event;
-      if (SDL_WaitEvent(&event) == 0) throw SdlError("SDL_WaitEvent failed");
+      if (SDL_WaitEventTimeout(&event, TitleWait()) == 0) {
+        if (titleUntil_ == 0) throw SdlError("SDL_WaitEvent failed");
+        RestoreTitleWhenDue();
+        continue;
+      }
       if (const auto end = Handle(event, keys)) return end;
+      RestoreTitleWhenDue();
     }
     return std::nullopt;
   }
@@ -105,46 +101,102 @@ class SdlFrontend final : public Frontend {
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       if (const auto end = Handle(event, keys)) return end;
     }
+    RestoreTitleWhenDue();
     return std::nullopt;
   }
 
  private:
-  void CreateTexture() {
-    texture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     kSurfaceWidth, kSurfaceHeight));
-    if (!texture_) throw SdlError("SDL_CreateTexture failed");
-  }
-
   // Composes the screen, converts it into the texture and presents it.
   void Show(const Screen& screen) {
     screen.Compose(*frame_);
-    Upload();
-    Present();
-  }
-
-  void Upload() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) {
-      throw SdlError("SDL_LockTexture failed");
-    }
-    ConvertToArgb(*frame_, pixels, pitch);
-    SDL_UnlockTexture(texture_.get());
-  }
-
-  // Draws the last frame into the window again: the logical size and integer scale put it
-  // at a whole-number scale, centred between black bars.
-  void Present() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_.get(), nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    picture_.Upload(*frame_);
+    picture_.Present();
   }
 
   void ToggleFullscreen() {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0u : std::uint32_t{SDL_WINDOW_FULLSCREEN_DESKTOP});
-    Present();
+    picture_.Present();
+  }
+
+  // ---- pointer: dragging the movable vertices ----
+
+  Point ToPicture(int windowX, int windowY) const {
+    Size window;
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    return WindowToPicture(static_cast<float>(windowX), static_cast<float>(windowY), window,
+                           picture_.output(), picture_.layout());
+  }
+
+  float GrabRadius() const {
+    Size window;
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    return WindowLengthInPicture(kGrabRadius, window, picture_.output(), picture_.layout());
+  }
+
+  // The hand over a vertex that a drag would take, and all through a drag.
+  void UpdateCursor() {
+    bool grab = drag_.has_value();
+    if (!grab && pointerInWindow_ && !movable_.empty()) {
+      grab = VertexDrag::Start(movable_, ToPicture(pointerX_, pointerY_), GrabRadius()).has_value();
+    }
+    if (grab == grabShown_ || !grabCursor_) return;
+    SDL_SetCursor(grab ? grabCursor_.get() : SDL_GetDefaultCursor());
+    grabShown_ = grab;
+  }
+
+  void HandlePointer(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT) return;
+        pointerX_ = event.button.x;
+        pointerY_ = event.button.y;
+        pointerInWindow_ = true;
+        // A touch comes as the same left button (SDL turns touches into mouse events).
+        drag_ = VertexDrag::Start(movable_, ToPicture(pointerX_, pointerY_), GrabRadius());
+        break;
+      case SDL_MOUSEMOTION:
+        pointerX_ = event.motion.x;
+        pointerY_ = event.motion.y;
+        pointerInWindow_ = true;
+        if (drag_) drag_->MoveTo(ToPicture(pointerX_, pointerY_));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) drag_.reset();
+        break;
+      default:
+        break;
+    }
+    UpdateCursor();
+  }
+
+  // ---- Ctrl+S: the picture for a worksheet ----
+
+  void SavePictureFile() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const auto folder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+    const SavedPicture saved = folder ? SavePicture(*frame_, kSavedScale, *folder, local)
+                                      : SavedPicture{{}, "HOME is not set"};
+    const std::string title = saved.error.empty() ? "画像を保存しました: " + saved.path.string()
+                                                  : "画像を保存できませんでした: " + saved.error;
+    SDL_SetWindowTitle(window_, title.c_str());
+    titleUntil_ = SDL_GetTicks64() + kTitleMessageMs;
+  }
+
+  // How long a wait for events may last: until the title is due back, or for ever.
+  int TitleWait() const {
+    if (titleUntil_ == 0) return -1;
+    const std::uint64_t now = SDL_GetTicks64();
+    return now >= titleUntil_ ? 0 : static_cast<int>(titleUntil_ - now);
+  }
+
+  void RestoreTitleWhenDue() {
+    if (titleUntil_ != 0 && SDL_GetTicks64() >= titleUntil_) {
+      SDL_SetWindowTitle(window_, kWindowTitle);
+      titleUntil_ = 0;
+    }
   }
 
   // Acts on one event; tells when it stops the run.
@@ -161,7 +213,15 @@ class SdlFrontend final : public Frontend {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
-            Present();
+            picture_.Present();
+            UpdateCursor();
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            pointerInWindow_ = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            drag_.reset();  // the button may be let go where the window cannot see it
+            UpdateCursor();
             break;
           default:
             break;
@@ -171,15 +231,20 @@ class SdlFrontend final : public Frontend {
         const KeyPress press = TranslateKeyDown(event.key.keysym, event.key.repeat != 0);
         if (press.kind == KeyPress::Kind::Deliver) keys.Push(press.key);
         if (press.kind == KeyPress::Kind::ToggleFullscreen) ToggleFullscreen();
+        if (press.kind == KeyPress::Kind::SavePicture) SavePictureFile();
         break;
       }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONUP:
+        HandlePointer(event);
+        break;
       case SDL_RENDER_TARGETS_RESET:
-        Present();
+        picture_.Present();
         break;
       case SDL_RENDER_DEVICE_RESET:  // every texture is lost
-        CreateTexture();
-        Upload();
-        Present();
+        picture_.Recreate(*frame_);
+        picture_.Present();
         break;
       default:
         break;
@@ -188,35 +253,54 @@ class SdlFrontend final : public Frontend {
   }
 
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  WindowPicture picture_;
   DesktopOptions options_;
   std::unique_ptr<Frame> frame_;  // the frame last shown
-  TexturePtr texture_;
+  MovableVertices movable_;       // as at the last wait: what the learner sees
+  std::optional<VertexDrag> drag_;
+  CursorPtr grabCursor_;
+  bool grabShown_ = false;
+  bool pointerInWindow_ = false;
+  int pointerX_ = 0;  // window coordinates of the pointer, last seen
+  int pointerY_ = 0;
+  std::uint64_t titleUntil_ = 0;  // SDL ticks when the title returns, 0 when it shows the title
 };
+
+void SetIcon(SDL_Window* window) {
+  IconImage icon = DecodeIcon(BuiltInIconPng());
+  if (icon.width == 0) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
 
 int RunInWindow(const DesktopOptions& options) {
   SdlVideo video;
-  // Nearest-neighbour sampling keeps every pixel crisp; it applies to textures made after it.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (ShowsNothing(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
+    std::fprintf(stderr, "gaikaku: no display to open the window on (is DISPLAY set?)\n");
+    return 1;
+  }
 
   SDL_Rect usable{0, 0, kSurfaceWidth, kSurfaceHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kSurfaceWidth, kSurfaceHeight};
-  const int scale = InitialScale(usable);
+  const Size size = InitialWindowSize({usable.w, usable.h});
+  std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   WindowPtr window(SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kSurfaceWidth * scale, kSurfaceHeight * scale,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                    size.width, size.height, flags));
   if (!window) throw SdlError("SDL_CreateWindow failed");
-  SDL_SetWindowMinimumSize(window.get(), kSurfaceWidth, kSurfaceHeight);
   // With text input on, an input method (a Japanese one in particular) takes digits, letters
   // and cursor keys for its composition; off, every key arrives as a key-down event.
   SDL_StopTextInput();
 
   RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) throw SdlError("SDL_CreateRenderer failed");
-  if (SDL_RenderSetLogicalSize(renderer.get(), kSurfaceWidth, kSurfaceHeight) != 0 ||
-      SDL_RenderSetIntegerScale(renderer.get(), SDL_TRUE) != 0) {
-    throw SdlError("cannot set the window's scaling");
-  }
+  // Only now: making the renderer may make the system window anew, without these hints.
+  SDL_SetWindowMinimumSize(window.get(), kSurfaceWidth, kSurfaceHeight);
+  SetIcon(window.get());
+  SDL_ShowWindow(window.get());
 
   SdlFrontend frontend(window.get(), renderer.get(), options);
   auto program = std::make_unique<Program>(frontend);
@@ -226,38 +310,11 @@ int RunInWindow(const DesktopOptions& options) {
 
 }  // namespace
 
-KeyPress TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
-  const bool alt = (keysym.mod & KMOD_ALT) != 0;
-  if (keysym.sym == SDLK_F11 || (alt && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER))) {
-    return {repeat ? KeyPress::Kind::Ignored : KeyPress::Kind::ToggleFullscreen, Key{}};
-  }
-  if (IsModifier(keysym.scancode)) return {};
-  if (const char digit = KeypadDigit(keysym.scancode); digit != '\0') {
-    return {KeyPress::Kind::Deliver, Key{digit}};
-  }
-  switch (keysym.sym) {
-    case SDLK_RIGHT:
-      return {KeyPress::Kind::Deliver, kKeyRight};
-    case SDLK_LEFT:
-      return {KeyPress::Kind::Deliver, kKeyLeft};
-    case SDLK_UP:
-      return {KeyPress::Kind::Deliver, kKeyUp};
-    case SDLK_DOWN:
-      return {KeyPress::Kind::Deliver, kKeyDown};
-    default:
-      break;
-  }
-  // Keycodes of character keys are their unshifted character; letters are lower case.
-  if (keysym.sym >= 0x20 && keysym.sym <= 0x7e) {
-    return {KeyPress::Kind::Deliver, Key{static_cast<char>(keysym.sym)}};
-  }
-  return {KeyPress::Kind::Deliver, kOtherKey};
-}
-
-int InitialScale(const SDL_Rect& usable) {
-  const int across = usable.w * 9 / 10 / kSurfaceWidth;
-  const int down = usable.h * 9 / 10 / kSurfaceHeight;
-  return std::max(1, std::min(across, down));
+bool ShowsNothing(const char* currentDriver, const char* requested) {
+  if (requested != nullptr && requested[0] != '\0') return false;  // asked for: obeyed
+  if (currentDriver == nullptr) return true;
+  const std::string_view driver = currentDriver;
+  return driver == "offscreen" || driver == "dummy";
 }
 
 int RunDesktop(const DesktopOptions& options) {

@@ -1,9 +1,8 @@
-// Which key the program sees for each key-down event, and the window's starting scale.
+// Which key the program sees for each key-down event, held keys, and the window's own keys.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "desktop/sdl_frontend.h"
+#include "desktop/sdl_keys.h"
 
 namespace gaikaku {
 namespace {
@@ -42,6 +41,11 @@ const KeyCase kKeyCases[] = {
     {"cursor up", Keysym(SDL_SCANCODE_UP, SDLK_UP), Kind::Deliver, kKeyUp},
     {"cursor down", Keysym(SDL_SCANCODE_DOWN, SDLK_DOWN), Kind::Deliver, kKeyDown},
     {"letter", Keysym(SDL_SCANCODE_A, SDLK_a), Kind::Deliver, Key{'a'}},
+    {"s alone is a letter", Keysym(SDL_SCANCODE_S, SDLK_s), Kind::Deliver, Key{'s'}},
+    {"Shift+s is a letter", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LSHIFT), Kind::Deliver, Key{'s'}},
+    {"Alt+s is a letter", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LALT), Kind::Deliver, Key{'s'}},
+    {"Ctrl with another letter is the letter", Keysym(SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL),
+     Kind::Deliver, Key{'a'}},
     {"letter with Shift stays lower case", Keysym(SDL_SCANCODE_Q, SDLK_q, KMOD_RSHIFT), Kind::Deliver,
      Key{'q'}},
     {"space", Keysym(SDL_SCANCODE_SPACE, SDLK_SPACE), Kind::Deliver, Key{' '}},
@@ -51,19 +55,21 @@ const KeyCase kKeyCases[] = {
     {"F1", Keysym(SDL_SCANCODE_F1, SDLK_F1), Kind::Deliver, kOtherKey},
     {"Home", Keysym(SDL_SCANCODE_HOME, SDLK_HOME), Kind::Deliver, kOtherKey},
     {"keypad Enter", Keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), Kind::Deliver, kOtherKey},
+    {"Menu (application) key", Keysym(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION), Kind::Deliver,
+     kOtherKey},
     {"Japanese conversion key", Keysym(SDL_SCANCODE_INTERNATIONAL4, SDLK_UNKNOWN), Kind::Deliver,
      kOtherKey},
     {"non-ASCII keycode", Keysym(SDL_SCANCODE_INTERNATIONAL3, 0xa5), Kind::Deliver, kOtherKey},
-    {"left Shift", Keysym(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT), Kind::Ignored, Key{}},
-    {"right Ctrl", Keysym(SDL_SCANCODE_RCTRL, SDLK_RCTRL), Kind::Ignored, Key{}},
-    {"left Alt", Keysym(SDL_SCANCODE_LALT, SDLK_LALT), Kind::Ignored, Key{}},
-    {"AltGr", Keysym(SDL_SCANCODE_MODE, SDLK_MODE), Kind::Ignored, Key{}},
-    {"NumLock", Keysym(SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR), Kind::Ignored, Key{}},
-    {"CapsLock", Keysym(SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK), Kind::Ignored, Key{}},
     {"F11", Keysym(SDL_SCANCODE_F11, SDLK_F11), Kind::ToggleFullscreen, Key{}},
     {"Alt+Enter", Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), Kind::ToggleFullscreen, Key{}},
     {"Alt+keypad Enter", Keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT),
      Kind::ToggleFullscreen, Key{}},
+    {"Ctrl+S", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), Kind::SavePicture, Key{}},
+    {"right Ctrl+S", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_RCTRL), Kind::SavePicture, Key{}},
+    {"Ctrl+Shift+S", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL | KMOD_LSHIFT), Kind::SavePicture,
+     Key{}},
+    {"Ctrl+S with CapsLock and NumLock on", Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL | KMOD_CAPS | KMOD_NUM),
+     Kind::SavePicture, Key{}},
 };
 
 TEST(TranslateKeyDown, GivesTheProgramsKey) {
@@ -76,28 +82,83 @@ TEST(TranslateKeyDown, GivesTheProgramsKey) {
   }
 }
 
-TEST(TranslateKeyDown, RepeatedKeysRepeatButDoNotToggleFullscreen) {
-  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_KP_6, SDLK_RIGHT), true).key, Key{'6'});
-  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_LEFT, SDLK_LEFT), true).key, kKeyLeft);
+// Every modifier key, as the system reports it: its own keycode, and its own flag held while it
+// goes down. None of them is a key of the lesson (in gathering every key is a step).
+TEST(TranslateKeyDown, EveryModifierKeyIsNoKey) {
+  struct Modifier {
+    const char* what;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    Uint16 mod;
+  };
+  const Modifier modifiers[] = {
+      {"left Shift", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT},
+      {"right Shift", SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT},
+      {"left Ctrl", SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL},
+      {"right Ctrl", SDL_SCANCODE_RCTRL, SDLK_RCTRL, KMOD_RCTRL},
+      {"left Alt", SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT},
+      {"right Alt", SDL_SCANCODE_RALT, SDLK_RALT, KMOD_RALT},
+      {"left GUI (Windows key)", SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI},
+      {"right GUI", SDL_SCANCODE_RGUI, SDLK_RGUI, KMOD_RGUI},
+      {"Mode (AltGr)", SDL_SCANCODE_MODE, SDLK_MODE, KMOD_MODE},
+      {"CapsLock", SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, KMOD_CAPS},
+      {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR, SDLK_NUMLOCKCLEAR, KMOD_NUM},
+      {"ScrollLock", SDL_SCANCODE_SCROLLLOCK, SDLK_SCROLLLOCK, KMOD_SCROLL},
+  };
+  for (const Modifier& m : modifiers) {
+    for (const Uint16 mod : {Uint16{KMOD_NONE}, m.mod, Uint16(m.mod | KMOD_LSHIFT | KMOD_NUM)}) {
+      for (const bool repeat : {false, true}) {
+        const KeyPress press = TranslateKeyDown(Keysym(m.scancode, m.sym, mod), repeat);
+        EXPECT_EQ(press.kind, Kind::Ignored) << m.what << ", mod " << mod << (repeat ? ", repeated" : "");
+      }
+    }
+  }
+}
+
+TEST(TranslateKeyDown, AHeldOneActsOncePerPressEveryOtherKeyRepeats) {
+  const SDL_Keysym ones[] = {
+      Keysym(SDL_SCANCODE_1, SDLK_1),
+      Keysym(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT),
+      Keysym(SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM),  // keypad, NumLock on
+      Keysym(SDL_SCANCODE_KP_1, SDLK_END),             // keypad, NumLock off
+  };
+  for (const SDL_Keysym& one : ones) {
+    EXPECT_EQ(TranslateKeyDown(one, false).key, Key{'1'}) << one.scancode;
+    EXPECT_EQ(TranslateKeyDown(one, true).kind, Kind::Ignored) << one.scancode;
+  }
+  const KeyCase repeating[] = {
+      {"cursor right", Keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT), Kind::Deliver, kKeyRight},
+      {"keypad 6, NumLock off", Keysym(SDL_SCANCODE_KP_6, SDLK_RIGHT), Kind::Deliver, Key{'6'}},
+      {"keypad 8", Keysym(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), Kind::Deliver, Key{'8'}},
+      {"main-row 2", Keysym(SDL_SCANCODE_2, SDLK_2), Kind::Deliver, Key{'2'}},
+      {"main-row 9", Keysym(SDL_SCANCODE_9, SDLK_9), Kind::Deliver, Key{'9'}},
+      {"letter", Keysym(SDL_SCANCODE_A, SDLK_a), Kind::Deliver, Key{'a'}},
+      {"space", Keysym(SDL_SCANCODE_SPACE, SDLK_SPACE), Kind::Deliver, Key{' '}},
+      {"Enter", Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), Kind::Deliver, kOtherKey},
+  };
+  for (const KeyCase& c : repeating) {
+    const KeyPress press = TranslateKeyDown(c.keysym, true);
+    EXPECT_EQ(press.kind, Kind::Deliver) << c.what;
+    EXPECT_EQ(press.key, c.key) << c.what;
+  }
+}
+
+TEST(TranslateKeyDown, TheWindowsOwnKeysDoNothingWhenRepeated) {
   EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_F11, SDLK_F11), true).kind, Kind::Ignored);
   EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), true).kind,
             Kind::Ignored);
+  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), true).kind, Kind::Ignored);
 }
 
-TEST(InitialScale, LargestWholeScaleWithinNinetyPercent) {
-  struct Case {
-    SDL_Rect usable;
-    int scale;
-  };
-  const Case cases[] = {
-      {{0, 0, 1280, 1024}, 1},  // 2x would take all of the width
-      {{0, 0, 1600, 1200}, 2},  {{0, 0, 1920, 1050}, 2}, {{0, 0, 2560, 1400}, 3},
-      {{0, 0, 3840, 2120}, 4},  // the height decides
-      {{0, 0, 1024, 560}, 1},   {{0, 0, 320, 200}, 1},   // never below 1
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(InitialScale(c.usable), c.scale) << c.usable.w << "x" << c.usable.h;
-  }
+TEST(ShowsNothing, RefusesTheSilentFallbackButObeysARequest) {
+  EXPECT_TRUE(ShowsNothing("offscreen", nullptr));
+  EXPECT_TRUE(ShowsNothing("dummy", nullptr));
+  EXPECT_TRUE(ShowsNothing("offscreen", ""));
+  EXPECT_TRUE(ShowsNothing(nullptr, nullptr));
+  EXPECT_FALSE(ShowsNothing("x11", nullptr));
+  EXPECT_FALSE(ShowsNothing("wayland", nullptr));
+  EXPECT_FALSE(ShowsNothing("offscreen", "offscreen"));
+  EXPECT_FALSE(ShowsNothing("dummy", "dummy"));
 }
 
 }  // namespace

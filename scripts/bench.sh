@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Measures the figures of docs/performance.md: key cost, start-up against a bare SDL program, and
-# peak memory through a whole lesson. Release build in build-bench (or $GAIKAKU_BENCH_BUILD).
-# Usage: scripts/bench.sh keys|startup|memory|machine|all
+# Measures the figures of docs/performance.md: key cost, one key through the window's scaling,
+# start-up against a bare SDL program, and peak memory through a whole lesson. Release build in
+# build-bench (or $GAIKAKU_BENCH_BUILD); X sessions from scripts/lib/xsession.sh.
+# Usage: scripts/bench.sh keys|window|startup|memory|machine|all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${GAIKAKU_BENCH_BUILD:-$root/build-bench}
@@ -14,8 +15,21 @@ configure() {
   mkdir -p "$out"
 }
 
-# Runs a command under a fresh 24-bit Xvfb screen.
-under_xvfb() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+# Runs a command in a fresh X session (24-bit Xvfb of SIZE, openbox) that ends with it.
+under_x() {  # SIZE COMMAND...
+  local size=$1 status=0
+  shift
+  XS_WORK=$(mktemp -d /tmp/gaikaku-bench.XXXXXX)
+  XS_PROGRAM=$build/desktop/gaikaku XS_REPLAY=$build/gaikaku-replay
+  # shellcheck source=lib/xsession.sh
+  source "$root/scripts/lib/xsession.sh"
+  export SDL_VIDEODRIVER=x11
+  xs_start "$size" || return 1
+  "$@" || status=$?
+  xs_stop
+  rm -rf "$XS_WORK"
+  return $status
+}
 
 keys() {
   configure gaikaku-bench-keys
@@ -36,9 +50,35 @@ for b in data["benchmarks"]:
 PY
 }
 
+# One key through the desktop window's texture and scaling, presented in a window of each size,
+# with SDL's OpenGL renderer (Mesa's llvmpipe: no GPU) and its software renderer under Xvfb, and
+# the software renderer on the dummy driver (no X server: the present costs nothing).
+window() {
+  configure gaikaku-bench-window
+  local flags=(--benchmark_counters_tabular=true --benchmark_min_time=1 "$@")
+  under_x 1920x1200 env SDL_RENDER_DRIVER=opengl "$build/bench/gaikaku-bench-window" "${flags[@]}" \
+    --benchmark_out="$out/window-opengl.json" --benchmark_out_format=json >"$out/window-opengl.txt" 2>&1
+  under_x 1920x1200 env SDL_RENDER_DRIVER=software "$build/bench/gaikaku-bench-window" "${flags[@]}" \
+    --benchmark_out="$out/window-software.json" --benchmark_out_format=json >"$out/window-software.txt" 2>&1
+  SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software "$build/bench/gaikaku-bench-window" "${flags[@]}" \
+    --benchmark_out="$out/window-dummy.json" --benchmark_out_format=json >"$out/window-dummy.txt" 2>&1
+  python3 - "$out/window-opengl.json" "$out/window-software.json" "$out/window-dummy.json" <<'PY'
+import json, sys
+names = {0: "Xvfb, OpenGL (llvmpipe)", 1: "Xvfb, SDL software", 2: "dummy driver, SDL software"}
+print(f"{'one key, arrival to presented frame':36} {'picture':30} {'median':>8} {'p99':>8} {'median':>8} {'p99':>8} {'hand-over':>10}")
+print(f"{'':36} {'':30} {'us':>8} {'us':>8} {'of 60Hz':>8} {'of 60Hz':>8} {'median us':>10}")
+for i, path in enumerate(sys.argv[1:]):
+    print(names[i])
+    for b in json.load(open(path))["benchmarks"]:
+        name = b["name"].replace("/manual_time", "").replace("WindowKey/", "")
+        print(f"  {name:34} {b.get('label', ''):30} {b['median_us']:8.0f} {b['p99_us']:8.0f}"
+              f" {100*b['median_frac60Hz']:7.1f}% {100*b['p99_frac60Hz']:7.1f}% {b['handover_median_us']:10.0f}")
+PY
+}
+
 startup() {
   configure gaikaku-sdl-floor gaikaku-startup-probe
-  under_xvfb python3 - "$build" "${GAIKAKU_STARTUP_RUNS:-100}" "$out/startup.json" <<'PY'
+  under_x 1280x1024 python3 - "$build" "${GAIKAKU_STARTUP_RUNS:-100}" "$out/startup.json" <<'PY'
 # The two programs alternate run by run, so that drift in a shared machine's load hits both alike.
 import json, statistics, subprocess, sys, time
 build, runs, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
@@ -63,23 +103,22 @@ PY
 }
 
 memory() {
-  configure gaikaku gaikaku-sdl-floor
-  under_xvfb "$0" memory-in-x
+  configure gaikaku gaikaku-replay gaikaku-sdl-floor
+  under_x 1280x1024 memory_in_x
 }
 
-# Inside the X server: the desktop program through all four lessons, typed by xdotool, under
+# In the X session: the desktop program through all four lessons, typed by xdotool, under
 # /usr/bin/time for its peak resident set; then the bare SDL program for comparison.
 memory_in_x() {
   local rss=$out/rss-gaikaku.txt
   rm -f "$rss"
-  timeout 120 /usr/bin/time -f '%M %e %x' -o "$rss" "$build/desktop/gaikaku" 2>/dev/null &
+  /usr/bin/time -f '%M %e %x' -o "$rss" "$build/desktop/gaikaku" >"$XS_WORK/program.log" 2>&1 &
   local pid=$!
-  # The window id changes when the renderer is made: wait, then take the visible one.
-  timeout 20 xdotool search --sync --onlyvisible --classname gaikaku >/dev/null
-  sleep 0.5
-  local wid
-  wid=$(xdotool search --onlyvisible --classname gaikaku | tail -n 1)
-  xdotool windowfocus --sync "$wid"
+  # The window belongs to the child of /usr/bin/time: wait for its menu, then type.
+  for _ in $(seq 100); do xs_app_pid=$(pgrep -P "$pid") && break; sleep 0.05; done
+  for _ in $(seq 200); do xs_find_window && break; sleep 0.05; done
+  xs_expect_picture "" && xs_focus || { kill "$pid"; return 1; }
+  xs_app_pid=
   local sides=(3 4 5 6) i keys
   for i in 0 1 2 3; do
     keys=("$((i + 1))" Right Right Up Up Left Down 6 6 8 4 2 1)
@@ -107,10 +146,10 @@ machine() {
 
 case ${1:-all} in
   keys) shift; keys "$@" ;;
+  window) shift; window "$@" ;;
   startup) startup ;;
   memory) memory ;;
-  memory-in-x) memory_in_x ;;
   machine) machine ;;
-  all) machine; keys; startup; memory ;;
-  *) echo "usage: $0 keys|startup|memory|machine|all" >&2; exit 2 ;;
+  all) machine; keys; window; startup; memory ;;
+  *) echo "usage: $0 keys|window|startup|memory|machine|all" >&2; exit 2 ;;
 esac

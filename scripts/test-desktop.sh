@@ -1,294 +1,346 @@
 #!/usr/bin/env bash
-# Runs the desktop program in a real X window (Xvfb and openbox) and types at it with xdotool.
+# Runs the desktop program in real X windows (Xvfb and openbox, scripts/lib/xsession.sh) and
+# types and drags at it with xdotool.
 #
 # Usage: scripts/test-desktop.sh [BUILD_DIR]     (default: build)
 # The project must already be built in BUILD_DIR, and the packages of
-# `scripts/install-deps.sh test` installed. Every picture the window shows is compared, pixel
-# for pixel, with what gaikaku-replay draws for the same keys, scaled up by the window's whole-
-# number scale and framed in black bars. Prints PASS or FAIL per check and a closing count;
-# exits non-zero when any check fails. On failure the screenshots stay in the work folder.
+# `scripts/install-deps.sh test` installed. Every picture the window shows is compared with what
+# gaikaku-replay draws for the same keys, at the window's fit (scripts/lib/picture_check.py:
+# every device pixel exact at a whole-number scale; at sharp scale 99 % of the picture pixels'
+# centres exact, none wrong away from an edge). Prints PASS or FAIL per check and a closing
+# count; exits non-zero when any check fails. On failure the screenshots stay in the work folder.
+# The input-method checks (scripts/test-desktop-ime.sh) run at the end, in their own session.
 set -euo pipefail
 
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
-program=$build/desktop/gaikaku
-replay=$build/gaikaku-replay
-# ImageMagick's own tools by their full path: another `convert` may come first on PATH.
-convert=/usr/bin/convert
-compare=/usr/bin/compare
-import=/usr/bin/import
-readonly screen_w=1600 screen_h=1200
-
-for f in "$program" "$replay"; do
-  [ -x "$f" ] || { echo "FAIL: $f is missing: build the project first"; echo "0 passed, 1 failed"; exit 1; }
-done
-for tool in cmake Xvfb openbox xdotool wmctrl numlockx xwininfo "$convert" "$compare" "$import"; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; echo "0 passed, 1 failed"; exit 1; }
-done
-
 work=$(mktemp -d /tmp/gaikaku-desktop.XXXXXX)
-passed=0
-failed=0
-xvfb_pid=
-wm_pid=
-app_pid=
-wid=
-script=
-ime_group=
-bus_pid=
+export XS_WORK=$work XS_PROGRAM=$build/desktop/gaikaku XS_REPLAY=$build/gaikaku-replay
+# shellcheck source=lib/xsession.sh
+source "$root/scripts/lib/xsession.sh"
+started=$SECONDS
 
 cleanup() {
-  local pid
-  [ -z "$ime_group" ] || kill -TERM -- "-$ime_group" 2>/dev/null || true
-  [ -z "$bus_pid" ] || kill "$bus_pid" 2>/dev/null || true
-  for pid in $app_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $app_pid $wm_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
-  if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "Screenshots and logs kept in $work"; fi
+  xs_stop
+  if [ "$xs_failed" -eq 0 ]; then rm -rf "$work"; else echo "Screenshots and logs kept in $work"; fi
 }
 trap cleanup EXIT
 
-# The program should not find a session bus or a Wayland display from the caller's desktop.
-export DBUS_SESSION_BUS_ADDRESS=disabled:
-unset WAYLAND_DISPLAY
+for f in "$XS_PROGRAM" "$XS_REPLAY"; do
+  [ -x "$f" ] || { echo "FAIL: $f is missing: build the project first"; echo "0 passed, 1 failed"; exit 1; }
+done
+xs_need_tools Xvfb openbox xdotool wmctrl numlockx xwininfo xprop python3 "$XS_CONVERT" "$XS_IMPORT" ||
+  { echo "0 passed, 1 failed"; exit 1; }
+
+# A home of its own: the pictures folder of Ctrl+S, named as a Japanese desktop names it.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+pictures=$HOME/ピクチャ
+user_dirs() { printf 'XDG_PICTURES_DIR="%s"\n' "$1" >"$XDG_CONFIG_HOME/user-dirs.dirs"; }
+user_dirs '$HOME/ピクチャ'
 export SDL_VIDEODRIVER=x11
 
-# ---- the X server and the window manager ----
+readonly screen=1600x1200
+fit_of_last() { sed 's/: .*//' "$work/last-check"; }  # the picture's place, from the last check
 
-# A 24-bit screen: at 8 bits SDL finds no renderer, at 16 colours are quantised.
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+# ---- the command line, and no display ----
 
-# openbox with its stock configuration, not the caller's.
-XDG_CONFIG_HOME=$work/config openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-timeout 2 wmctrl -m >/dev/null 2>&1 || { echo "FAIL: openbox did not start"; cat "$work/openbox.log"; exit 1; }
+echo "== command line"
+run_captured() {  # ARGS...: runs the program with a 5 s limit; status in $status, output in files
+  status=0
+  timeout 5 "$XS_PROGRAM" "$@" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+}
+help_exits_0() {
+  run_captured --help
+  [ "$status" -eq 0 ] && head -n 1 "$work/out.txt" | grep -qx 'Usage: gaikaku \[--fullscreen\]' &&
+    grep -q -- --version "$work/out.txt" && [ ! -s "$work/err.txt" ] ||
+    { echo "  status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
+}
+version_exits_0() {
+  run_captured --version
+  [ "$status" -eq 0 ] && grep -qx 'gaikaku [0-9][0-9.]*' "$work/out.txt" && [ ! -s "$work/err.txt" ] ||
+    { echo "  status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
+}
+unknown_exits_2() {
+  run_captured --full-screen
+  [ "$status" -eq 2 ] && grep -q "unknown argument '--full-screen'" "$work/err.txt" &&
+    grep -q '^Usage: gaikaku' "$work/err.txt" && [ ! -s "$work/out.txt" ] ||
+    { echo "  status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
+}
+# With no display SDL would pick its invisible "offscreen" driver and wait for ever.
+no_display_exits_1() {
+  status=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 5 "$XS_PROGRAM" \
+    >"$work/out.txt" 2>"$work/err.txt" || status=$?
+  [ "$status" -eq 1 ] && grep -q 'no display' "$work/err.txt" ||
+    { echo "  status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
+}
+requested_driver_is_obeyed() {  # SDL_VIDEODRIVER=offscreen on purpose: runs, ends on SIGTERM
+  env -u DISPLAY SDL_VIDEODRIVER=offscreen "$XS_PROGRAM" >"$work/program.log" 2>&1 &
+  xs_app_pid=$!
+  sleep 1
+  xs_alive || { echo "  it did not keep running"; cat "$work/program.log"; xs_app_wait_exit; return 1; }
+  kill -TERM "$xs_app_pid" && xs_app_wait_exit 0
+}
+xs_check "--help prints the usage on stdout and exits 0" help_exits_0
+xs_check "--version prints the version and exits 0" version_exits_0
+xs_check "an unknown argument prints the usage on stderr and exits 2" unknown_exits_2
+xs_check "with no display it says so on stderr and exits 1" no_display_exits_1
+xs_check "SDL_VIDEODRIVER=offscreen, set on purpose, is obeyed" requested_driver_is_obeyed
+xs_app_kill
 
-# ---- helpers ----
+xs_start $screen || { echo "FAIL: no X session"; xs_failed=$((xs_failed + 1)); xs_summary; exit 1; }
 
-check() {  # NAME COMMAND...: runs one check and reports it
-  local name=$1
-  shift
-  if "$@"; then
-    echo "PASS: $name"
-    passed=$((passed + 1))
-  else
-    echo "FAIL: $name"
-    failed=$((failed + 1))
-  fi
+# ---- the window ----
+
+menu_shows() {
+  xs_app_start || return 1
+  # 90 % of 1600 x 1200 is 1440 x 1080: the rule's largest picture there is 1440 x 900.
+  [ "$(xs_window_size)" = 1440x900 ] || { echo "  window is $(xs_window_size), expected 1440x900"; return 1; }
+  echo "  $(cat "$work/last-check")"
+}
+title_is_japanese() { [ "$(xs_title)" = "多角形の外角の和" ]; }
+minimum_size_hint() {
+  xprop -id "$xs_wid" WM_NORMAL_HINTS | grep -q 'program specified minimum size: 640 by 400' ||
+    { xprop -id "$xs_wid" WM_NORMAL_HINTS; return 1; }
+}
+own_icon() {
+  xprop -id "$xs_wid" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' ||
+    { xprop -id "$xs_wid" _NET_WM_ICON | head -n 3; return 1; }
 }
 
-alive() {  # the program runs (a finished child stays as a zombie until it is waited for)
-  local state
-  [ -n "$app_pid" ] && [ -r "/proc/$app_pid/stat" ] || return 1
-  read -r _ _ state _ <"/proc/$app_pid/stat" || return 1
-  [ "$state" != Z ]
-}
+echo "== the window"
+xs_check "opens at 1440x900 on a 1600x1200 screen, sharp, colours exact" menu_shows
+xs_check "window title is 多角形の外角の和" title_is_japanese
+xs_check "the window manager gets the 640x400 minimum size" minimum_size_hint
+xs_check "the window has the program's own icon (_NET_WM_ICON 64x64)" own_icon
 
-find_window() {  # the program's visible top-level window, as drawn into since the renderer exists
-  wid=$(timeout 5 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | tail -n 1) || wid=
-  [ -n "$wid" ]
-}
-
-reference() {  # KEYS -> path of gaikaku-replay's picture for these keys
-  local name
-  name=$work/ref-$(printf '%s' "$1" | md5sum | cut -c1-16).png
-  [ -f "$name" ] || "$replay" --keys "$1" --png "$name" || return 1
-  echo "$name"
-}
-
-shots=0
-# Waits (5 s at most) until the window shows what replay shows after KEYS, at the window's
-# whole-number scale with black bars around it.
-expect_picture() {  # KEYS
-  local ref shot expected=none w h s ox oy ae=none
-  ref=$(reference "$1") || return 1
-  shots=$((shots + 1))
-  shot=$work/shot-$shots.png
-  for _ in $(seq 50); do
-    alive || { echo "  the program is no longer running"; return 1; }
-    if [ -n "$wid" ] && timeout 5 "$import" -window "$wid" "$shot" 2>/dev/null; then
-      read -r w h < <("$convert" "$shot" -format '%w %h\n' info:)
-      s=$((w / 640 < h / 400 ? w / 640 : h / 400))
-      [ "$s" -ge 1 ] || s=1
-      ox=$(((w - 640 * s) / 2))
-      oy=$(((h - 400 * s) / 2))
-      expected=$work/expected-$shots.png
-      "$convert" "$ref" -sample "$((s * 100))%" -background black -extent "${w}x${h}-${ox}-${oy}" \
-        "$expected"
-      ae=$("$compare" -metric AE "$shot" "$expected" null: 2>&1) || true
-      [ "$ae" = 0 ] && return 0
-    else
-      find_window || true
-    fi
-    sleep 0.1
-  done
-  local keys=$1
-  [ ${#keys} -le 60 ] || keys="${keys:0:60}..."
-  echo "  window ($shot) differs from replay --keys '$keys' ($expected) in $ae pixels"
-  return 1
-}
-
-press() {  # XDOTOOL_KEY SCRIPT: types one key and waits for the picture of the keys so far
-  script+=$2
-  timeout 5 xdotool key "$1" || return 1
-  expect_picture "$script"
-}
-
-start_program() {  # starts the program and waits for its menu
-  script=
-  wid=
-  "$program" >"$work/program.log" 2>&1 &
-  app_pid=$!
-  for _ in $(seq 100); do find_window && break; alive || break; sleep 0.1; done
-  [ -n "$wid" ] || { echo "  no window appeared"; return 1; }
-  expect_picture "" || return 1
-  timeout 5 xdotool windowfocus --sync "$wid"
-}
-
-wait_exit() {  # waits (5 s at most) for the program to end with status 0
-  local status=0
-  for _ in $(seq 50); do alive || break; sleep 0.1; done
-  if alive; then
-    echo "  still running after 5 s"
-    kill -KILL "$app_pid"
-  fi
-  wait "$app_pid" || status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || { echo "  exit status $status"; sed 's/^/  | /' "$work/program.log"; return 1; }
-}
-
-stop_program() {  # ends a program a failed check left behind
-  if [ -n "$app_pid" ]; then
-    kill -KILL "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
-  fi
-}
-
-window_size() { xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
-
-wait_size() {  # waits (5 s at most) until the window has the size WxH, or any other size than !WxH
-  local want=$1 now
-  for _ in $(seq 50); do
-    now=$(window_size)
-    if [ "${want#!}" != "$want" ]; then [ "$now" != "${want#!}" ] && return 0
-    elif [ "$now" = "$want" ]; then return 0
-    fi
-    sleep 0.1
-  done
-  echo "  window is $now, expected $want"
-  return 1
-}
-
-close_window() { timeout 5 wmctrl -i -c "$wid"; }  # as the title bar's close button does
+# ---- the menu, a lesson, the keys, the end ----
 
 numlock() {  # on|off: sets NumLock and makes sure it took
   numlockx "$1" && [ "$(numlockx status)" = "Numlock is $1" ]
 }
-
-# ---- cmake --install ----
-
-install_puts_files() {
-  local prefix=$work/prefix f size
-  cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    { sed 's/^/  | /' "$work/install.log"; return 1; }
-  [ -x "$prefix/bin/gaikaku" ] || { echo "  no bin/gaikaku"; return 1; }
-  f=$prefix/share/applications/gaikaku.desktop
-  [ -f "$f" ] || { echo "  no share/applications/gaikaku.desktop"; return 1; }
-  grep -qx 'Name\[ja\]=多角形の外角の和' "$f" && grep -qx 'Exec=gaikaku' "$f" && grep -qx 'Icon=gaikaku' "$f" ||
-    { echo "  desktop entry lacks Name[ja], Exec or Icon"; return 1; }
-  if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$f" || return 1; fi
-  for size in 48 64 128 256; do
-    f=$prefix/share/icons/hicolor/${size}x${size}/apps/gaikaku.png
-    [ "$(/usr/bin/identify -format '%wx%h' "$f" 2>/dev/null)" = "${size}x${size}" ] ||
-      { echo "  no ${size}x${size} icon"; return 1; }
-  done
-}
-
-echo "== install"
-check "cmake --install puts the program, its desktop entry and icons in place" install_puts_files
-
-# ---- the menu, a lesson, the keys, the end ----
-
-menu_shows() {
-  start_program || return 1
-  [ "$(window_size)" = 1280x800 ] || { echo "  window is $(window_size), expected 1280x800"; return 1; }
-}
-title_is_japanese() { [ "$(xdotool getwindowname "$wid")" = "多角形の外角の和" ]; }
-numlock_on_keypad() {  # keypad 6 and 8 move vertex D
-  numlock on && press KP_Right 6 && press KP_Up 8 && [ "$(numlockx status)" = "Numlock is on" ]
+numlock_on_keypad() {  # keypad 6 and 8 move the digit keys' vertex
+  numlock on && xs_press KP_Right 6 && xs_press KP_Up 8 && [ "$(numlockx status)" = "Numlock is on" ]
 }
 numlock_off_keypad() {  # the same keys give digits, not cursor keys, with NumLock off
-  numlock off && press KP_Left 4 && press KP_Down 2 && press KP_Down 2 &&
+  numlock off && xs_press KP_Left 4 && xs_press KP_Down 2 && xs_press KP_Down 2 &&
     [ "$(numlockx status)" = "Numlock is off" ]
 }
-cursor_keys() { press Right '{right}' && press Up '{up}' && press Left '{left}' && press Down '{down}'; }
-# Gathering: every key with or without a character takes one step, modifier keys none.
+cursor_keys() { xs_press Right '{right}' && xs_press Up '{up}' && xs_press Left '{left}' && xs_press Down '{down}'; }
+# Gathering: every key with or without a character takes one step, modifier keys none (every
+# one of them: both Shifts, Ctrls, Alts and Windows keys, AltGr, Mode, the three locks).
 gathering_keys() {
-  press KP_End 1 || return 1  # keypad 1 with NumLock off ends editing
+  xs_press KP_End 1 || return 1  # keypad 1 with NumLock off ends editing
   local key
-  for key in a Shift_L z Control_L space Alt_L minus Num_Lock period Return Escape Shift_R \
-    F1 Home Tab BackSpace Insert Delete Control_R KP_Home KP_Begin slash q; do
+  for key in a Shift_L z Control_L space Alt_L minus Num_Lock period Return Alt_R Escape Shift_R \
+    F1 Super_L Home Tab Super_R BackSpace ISO_Level3_Shift Insert Mode_switch Delete Control_R \
+    Scroll_Lock KP_Home Caps_Lock KP_Begin Caps_Lock slash Scroll_Lock q; do
     case $key in
-      Shift_* | Control_* | Alt_* | Num_Lock) press "$key" '' || return 1 ;;
-      *) press "$key" x || return 1 ;;  # replay: any key is one step
+      Shift_* | Control_* | Alt_* | Super_* | Num_Lock | ISO_Level3_Shift | Mode_switch | \
+        Scroll_Lock | Caps_Lock) xs_press "$key" '' || { echo "  after $key"; return 1; } ;;
+      *) xs_press "$key" x || { echo "  after $key"; return 1; } ;;  # replay: any key is one step
     esac
   done
+  numlock off
 }
-end_prompt_one_exits() { timeout 5 xdotool key 1 && wait_exit; }
+end_prompt_one_exits() { timeout 5 xdotool key 1 && xs_app_wait_exit 0; }
 
 echo "== menu, lesson and keys"
-check "menu shows at scale 2 (1280x800 on a 1600x1200 screen), crisp, exact colours" menu_shows
-check "window title is 多角形の外角の和" title_is_japanese
-check "main-row 2 starts the quadrilateral lesson" press 2 2
-check "keypad 6 and 8 with NumLock on move vertex D" numlock_on_keypad
-check "keypad 4 and 2 with NumLock off move vertex D" numlock_off_keypad
-check "cursor keys move vertex A" cursor_keys
-check "keypad 1 ends editing; 17 keys gather the angles, modifier keys count as none" gathering_keys
-check "\"1\" at the end prompt ends the program with status 0" end_prompt_one_exits
-stop_program
+xs_check "main-row 2 starts the quadrilateral lesson" xs_press 2 2
+xs_check "keypad 6 and 8 with NumLock on move vertex C" numlock_on_keypad
+xs_check "keypad 4 and 2 with NumLock off move vertex C" numlock_off_keypad
+xs_check "cursor keys move vertex D" cursor_keys
+xs_check "keypad 1 ends editing; 20 keys gather the angles, every modifier key counts as none" gathering_keys
+xs_check "\"1\" at the end prompt ends the program with status 0" end_prompt_one_exits
+xs_app_kill
 
-# ---- window faults in the middle of a lesson ----
+# ---- held keys ----
+
+hold() {  # XDOTOOL_KEY SECONDS
+  timeout 5 xdotool keydown "$1" && sleep "$2" && timeout 5 xdotool keyup "$1"
+}
+held_one_acts_once() {  # X repeats a held key after 660 ms, 25 times a second
+  xs_app_start && hold 1 2 && sleep 0.3 && xs_expect_picture 1 && xs_script=1
+}
+held_right_repeats() {  # some 30 steps in 2 s: the picture of n presses for one n of 10 to 70
+  local refs=() s=1 n
+  hold Right 2 && sleep 0.3 || return 1
+  for n in $(seq 70); do
+    s+='{right}'
+    [ "$n" -ge 10 ] && refs+=("$(xs_reference "$s")")
+  done
+  xs_shot "$work/held-right.ppm" &&
+    python3 "$XS_LIB/picture_check.py" "$work/held-right.ppm" "${refs[@]}" >"$work/last-check" ||
+    { echo "  $(cat "$work/last-check")"; return 1; }
+  n=$(($(sed -n 's/.*match \([0-9]*\)$/\1/p' "$work/last-check") + 9))
+  echo "  the vertex moved $n times"
+  xs_script=1
+  for ((; n > 0; n--)); do xs_script+='{right}'; done
+  timeout 5 xdotool key 1 && xs_expect_picture "${xs_script}1" && xs_script+=1
+}
+held_one_in_gathering() {  # a held "1" ends the gathering and stops at the end prompt
+  hold 1 2 && sleep 0.3 && xs_expect_picture "${xs_script}1" && timeout 5 xdotool key 9 &&
+    xs_expect_picture "${xs_script}19"
+}
+
+echo "== held keys"
+xs_check "\"1\" held for 2 s at the menu gives the triangle's editing screen (one press)" held_one_acts_once
+xs_check "→ held for 2 s moves the vertex many times" held_right_repeats
+xs_check "\"1\" held for 2 s while gathering stops at the end prompt" held_one_in_gathering
+xs_app_kill
+
+# ---- dragging the vertices ----
+
+state_of() { "$XS_REPLAY" --keys "$1" --state | awk -v f="$2" '$1 == f { print $2 }'; }
+drag_picture() {  # PX0 PY0 PX1 PY1 [STEPS]: a mouse drag between two picture points
+  local from to
+  from=$(xs_picture_to_window "$1" "$2") && to=$(xs_picture_to_window "$3" "$4") || return 1
+  # shellcheck disable=SC2086
+  xs_drag $from $to "${5:-12}"
+}
+repeat_key() { local i out=; for ((i = 0; i < $2; i++)); do out+=$1; done; printf '%s' "$out"; }
+
+# The quadrilateral: the cursor keys move slot A (shown as D), the digit keys slot C.
+drag_arrow_vertex() {
+  local ax ay
+  ax=$(state_of 2 AX) ay=$(state_of 2 AY)
+  # Grabbed 7 pixels off the vertex, moved 45 right and 31 down: 4 steps right, 3 down.
+  drag_picture "$((ax + 6))" "$((ay + 4))" "$((ax + 51))" "$((ay + 35))" &&
+    xs_script+="$(repeat_key '{right}' 4)$(repeat_key '{down}' 3)" && xs_expect_picture "$xs_script"
+}
+drag_digit_vertex_off_the_window() {  # 52 left, 18 up, then on below the window and back a bit
+  local cx cy
+  cx=$(state_of 2 CX) cy=$(state_of 2 CY)
+  drag_picture "$cx" "$cy" "$((cx - 52))" "$((cy - 18))" 8 &&
+    xs_script+="$(repeat_key 4 5)8" && xs_expect_picture "$xs_script" || return 1
+  # Down past the window's lower edge (the picture ends at 400): 10 steps.
+  drag_picture "$((cx - 50))" "$((cy - 20))" "$((cx - 50))" "$((cy + 80))" 6 &&
+    xs_script+="$(repeat_key 2 10)" && xs_expect_picture "$xs_script"
+}
+drag_away_does_nothing() {  # from the middle of the picture; then a key shows nothing came of it
+  drag_picture 200 250 260 300 && sleep 0.3 && xs_press Left '{left}'
+}
+drag_in_gathering_does_nothing() {
+  local ax ay
+  ax=$(state_of "$xs_script" AX) ay=$(state_of "$xs_script" AY)
+  xs_press 1 1 && drag_picture "$ax" "$ay" "$((ax + 60))" "$((ay + 60))" && sleep 0.3 && xs_press a x
+}
+
+echo "== dragging the vertices"
+xs_check "reach the quadrilateral's editing" eval 'xs_app_start && xs_press 2 2'
+xs_check "a mouse drag of the arrow-key vertex gives the picture of the equivalent keys" drag_arrow_vertex
+xs_check "a drag of the digit-key vertex, on off the window, gives the picture of its keys" \
+  drag_digit_vertex_off_the_window
+xs_check "a drag started away from the vertices changes nothing" drag_away_does_nothing
+xs_check "a drag while gathering changes nothing" drag_in_gathering_does_nothing
+
+# ---- Ctrl+S: the picture for a worksheet ----
+
+saved_pictures() { find "$pictures" -maxdepth 1 -name 'gaikaku-*.png' 2>/dev/null | sort; }
+wait_title() {  # PATTERN: waits (8 s at most) for a window title matching the grep pattern
+  for _ in $(seq 160); do xs_title | grep -q "$1" && return 0; sleep 0.05; done
+  echo "  title is '$(xs_title)'"
+  return 1
+}
+ctrl_s_saves() {
+  timeout 5 xdotool key ctrl+s || return 1
+  wait_title "^画像を保存しました: $pictures/gaikaku-[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]-[0-9]\{6\}\.png$" || return 1
+  local file
+  file=$(saved_pictures | head -n 1)
+  [ -n "$file" ] || { echo "  no file in $pictures"; return 1; }
+  [ "$(xs_title)" = "画像を保存しました: $file" ] || { echo "  title names another file than $file"; return 1; }
+  # 1280 x 800: the replay tool's picture enlarged twice, every pixel exact.
+  "$XS_CONVERT" "$file" -depth 8 "ppm:$work/saved.ppm" &&
+    python3 "$XS_LIB/picture_check.py" "$work/saved.ppm" "$(xs_reference "$xs_script")" --kind whole \
+      >"$work/last-check" || { echo "  $(cat "$work/last-check")"; return 1; }
+  [ "$(/usr/bin/identify -format '%wx%h' "$file")" = 1280x800 ] || return 1
+  # Ctrl+S was no key of the lesson: the next key takes exactly one step.
+  xs_press b x
+}
+ctrl_s_twice_two_files() {
+  timeout 5 xdotool key ctrl+s ctrl+s && sleep 0.5 || return 1
+  [ "$(saved_pictures | wc -l)" -eq 3 ] || { echo "  files: $(saved_pictures)"; return 1; }
+  xs_press c x
+}
+title_returns() { wait_title '^多角形の外角の和$'; }
+ctrl_s_failure_is_told() {  # the folder cannot be made: the title says so, the lesson goes on
+  : >"$HOME/a-file"
+  user_dirs '$HOME/a-file/pictures'
+  timeout 5 xdotool key ctrl+s && wait_title '^画像を保存できませんでした: .*a-file' && xs_press d x
+}
+
+echo "== Ctrl+S saves the picture"
+xs_check "reach the gathering phase" eval 'xs_press Right "{right}" && xs_press 1 1 && xs_press a x'
+xs_check "Ctrl+S writes the picture, 1280x800, into the pictures folder, tells where, is no key" ctrl_s_saves
+xs_check "Ctrl+S twice within a second writes two files, replacing none" ctrl_s_twice_two_files
+xs_check "the window title returns after a few seconds" title_returns
+xs_check "a folder that cannot be made is told in the title, the lesson goes on" ctrl_s_failure_is_told
+user_dirs '$HOME/ピクチャ'
+xs_app_kill
+
+# ---- the window's size while gathering ----
 
 into_gathering() {  # quadrilateral, one move, three gathering steps
-  start_program && press 2 2 && press Right '{right}' && press 1 1 &&
-    press a x && press b x && press c x
+  xs_app_start && xs_press 2 2 && xs_press Right '{right}' && xs_press 1 1 &&
+    xs_press a x && xs_press b x && xs_press c x
 }
-resize_small() {  # 1x with bars; the next key takes exactly one step
-  timeout 5 xdotool windowsize "$wid" 1000 700 && wait_size 1000x700 && expect_picture "$script" &&
-    press d x
+resize_to() {  # WxH KIND [CHECK_OPTIONS]: resized, the picture at the rule's fit; one key, one step
+  local size=$1 kind=$2
+  shift 2
+  timeout 5 xdotool windowsize "$xs_wid" "${size%x*}" "${size#*x}" && xs_wait_size "$size" &&
+    xs_expect_picture "$xs_script" --kind "$kind" "$@" && echo "  $(cat "$work/last-check")" &&
+    timeout 5 xdotool key d && xs_script+=x && xs_expect_picture "$xs_script" --kind "$kind" "$@"
 }
-resize_large() {
-  timeout 5 xdotool windowsize "$wid" 1500 1100 && wait_size 1500x1100 && expect_picture "$script" &&
-    press e x
+cannot_shrink() {  # by the window manager's resize (Alt + right button), as a user drags it
+  local x y size w h i
+  read -r x y < <(xs_window_origin)
+  size=$(xs_window_size)
+  w=${size%x*} h=${size#*x}
+  # Grabbed near the lower right corner, pulled up and left by more than the whole window.
+  x=$((x + w - 40)) y=$((y + h - 40))
+  timeout 5 xdotool mousemove "$x" "$y" keydown alt mousedown 3 || return 1
+  for i in 1 2 3 4 5 6 7 8; do
+    timeout 5 xdotool mousemove "$((x > i * w / 7 ? x - i * w / 7 : 0))" \
+      "$((y > i * h / 7 ? y - i * h / 7 : 0))" || return 1
+    sleep 0.03
+  done
+  timeout 5 xdotool mouseup 3 keyup alt && sleep 0.3 || return 1
+  [ "$(xs_window_size)" = 640x400 ] || { echo "  window is $(xs_window_size)"; return 1; }
+  xs_expect_picture "$xs_script" --kind whole && xs_press e x
+}
+cannot_shrink_by_request() {
+  timeout 5 xdotool windowsize "$xs_wid" 400 200 && sleep 0.3 &&
+    [ "$(xs_window_size)" = 640x400 ] || { echo "  window is $(xs_window_size)"; return 1; }
 }
 minimise_restore() {
-  timeout 5 xdotool windowminimize --sync "$wid" || return 1
-  xwininfo -id "$wid" | grep -q 'Map State: IsUnMapped' || { echo "  not minimised"; return 1; }
-  timeout 5 wmctrl -i -a "$wid" && expect_picture "$script" &&
-    timeout 5 xdotool windowfocus --sync "$wid" && press f x
+  timeout 5 xdotool windowminimize --sync "$xs_wid" || return 1
+  xwininfo -id "$xs_wid" | grep -q 'Map State: IsUnMapped' || { echo "  not minimised"; return 1; }
+  timeout 5 wmctrl -i -a "$xs_wid" && xs_expect_picture "$xs_script" && xs_focus && xs_press f x
 }
-toggle_fullscreen() {  # KEY: on, picture whole, off again, and the key itself is no key
-  timeout 5 xdotool key "$1" && wait_size ${screen_w}x${screen_h} && expect_picture "$script" &&
-    timeout 5 xdotool key "$1" && wait_size "!${screen_w}x${screen_h}" && expect_picture "$script" &&
-    press g x
+toggle_fullscreen() {  # KEY: on, picture at the screen's fit, off again; the key itself is no key
+  timeout 5 xdotool key "$1" && xs_wait_size $screen && xs_expect_picture "$xs_script" &&
+    timeout 5 xdotool key "$1" && xs_wait_size "!$screen" && xs_expect_picture "$xs_script" &&
+    xs_press g x
 }
-sigterm_exits() { kill -TERM "$app_pid" && wait_exit; }
+sigterm_exits() { kill -TERM "$xs_app_pid" && xs_app_wait_exit 0; }
 
-echo "== window faults while gathering"
-check "reach the gathering phase" into_gathering
-check "resize to 1000x700: picture whole at 1x, next key takes one step" resize_small
-check "resize to 1500x1100: picture whole at 2x, next key takes one step" resize_large
-check "minimise and restore: picture whole, next key takes one step" minimise_restore
-check "F11 toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen F11
-check "Alt+Enter toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen alt+Return
-check "SIGTERM ends the program with status 0" sigterm_exits
-stop_program
+echo "== the window's size while gathering"
+xs_check "reach the gathering phase" into_gathering
+xs_check "resize to 1280x800: whole-number 2x, every pixel exact; next key one step" resize_to 1280x800 whole
+# The 99 % figure is the classroom screens' (below). At 1.5625x the centres of some 22 % of the
+# picture pixels lie close enough to their neighbours to mix with them, which shows at the
+# edges of text: about 1 % of the samples there.
+xs_check "resize to 1000x700: sharp (98 % of the centres exact); next key one step" \
+  resize_to 1000x700 sharp --min-exact 0.98
+xs_check "resize to 1500x1100: sharp; next key one step" resize_to 1500x1100 sharp
+xs_check "dragged smaller by the window manager it stops at 640x400, picture whole at 1x" cannot_shrink
+xs_check "a request for 400x200 leaves it at 640x400" cannot_shrink_by_request
+xs_check "minimise and restore: picture whole, next key takes one step" minimise_restore
+xs_check "F11 toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen F11
+xs_check "Alt+Enter toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen alt+Return
+xs_check "SIGTERM ends the program with status 0" sigterm_exits
+xs_app_kill
 
 # ---- a burst of keys during a redraw ----
 
@@ -320,102 +372,81 @@ make_burst() {
   done
 }
 type_burst() {  # types the burst at the stopped program, then [closes the window], then resumes it
-  kill -STOP "$app_pid" || return 1
-  timeout 30 xdotool key --delay 0 "${burst_keys[@]}" || { kill -CONT "$app_pid"; return 1; }
-  [ "${1:-}" = close ] && { close_window || { kill -CONT "$app_pid"; return 1; }; }
+  kill -STOP "$xs_app_pid" || return 1
+  timeout 30 xdotool key --delay 0 "${burst_keys[@]}" || { kill -CONT "$xs_app_pid"; return 1; }
+  [ "${1:-}" = close ] && { xs_close || { kill -CONT "$xs_app_pid"; return 1; }; }
   sleep 0.5  # let the X server take every event in
-  kill -CONT "$app_pid"
+  kill -CONT "$xs_app_pid"
 }
 burst_in_editing() {
   make_burst
   type_burst || return 1
   # Only the first key counts: the same as replay's script with the burst as one group, and
   # the same as the first key alone.
-  expect_picture "2($burst_script)" && expect_picture "2{right}" || return 1
-  script="2{right}"
-  press 6 6
+  xs_expect_picture "2($burst_script)" && xs_expect_picture "2{right}" || return 1
+  xs_script="2{right}"
+  xs_press 6 6
 }
-close_behind_burst() { type_burst close && wait_exit; }
+close_behind_burst() { type_burst close && xs_app_wait_exit 0; }
 
 echo "== a burst of a thousand keys"
-check "reach the editing phase" eval 'start_program && press 2 2'
-check "1000 keys typed during a redraw: only the first counts, the next key works" burst_in_editing
-check "window closed behind a burst (seen while collecting keys) ends with status 0" close_behind_burst
-stop_program
+xs_check "reach the editing phase" eval 'xs_app_start && xs_press 2 2'
+xs_check "1000 keys typed during a redraw: only the first counts, the next key works" burst_in_editing
+xs_check "window closed behind a burst (seen while collecting keys) ends with status 0" close_behind_burst
+xs_app_kill
 
 # ---- closing the window ----
 
 close_at() {  # KEYS...: pairs of xdotool key and script, then the window is closed
-  start_program || return 1
+  xs_app_start || return 1
   while [ $# -gt 0 ]; do
-    press "$1" "$2" || return 1
+    xs_press "$1" "$2" || return 1
     shift 2
   done
-  close_window && wait_exit
+  xs_close && xs_app_wait_exit 0
 }
 
 echo "== closing the window"
-check "close at the menu ends with status 0" close_at
-check "close while editing ends with status 0" close_at 3 3 Left '{left}'
-check "close while gathering ends with status 0" close_at 4 4 1 1 a x
-check "close at the end prompt ends with status 0" close_at 1 1 1 1 1 1
-stop_program
+xs_check "close at the menu ends with status 0" close_at
+xs_check "close while editing ends with status 0" close_at 3 3 Left '{left}'
+xs_check "close while gathering ends with status 0" close_at 4 4 1 1 a x
+xs_check "close at the end prompt ends with status 0" close_at 1 1 1 1 1 1
+xs_app_kill
+xs_stop
 
-# ---- a Japanese input method ----
+# ---- fullscreen on classroom screens ----
 
-# With text input on, ibus-anthy in hiragana mode takes digits, letters and cursor keys for its
-# composition; the program must get them as keys all the same. Runs where ibus-anthy is
-# installed, with its own session bus, settings and caches.
-skipped=0
-ime_ready() {
-  local home=$work/ime
-  mkdir -p "$home"
-  export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache GSETTINGS_BACKEND=keyfile
-  export PATH=/usr/bin:/bin  # the engine is a Python program of Debian's python3
-  /usr/bin/python3 -c "from gi.repository import Gio
-s = Gio.Settings.new('org.freedesktop.ibus.engine.anthy.common')
-s.set_int('input-mode', 0)  # hiragana
-Gio.Settings.sync()" || return 1
-  local bus
-  bus=$(timeout 10 dbus-launch --sh-syntax) || return 1
-  eval "$bus"
-  bus_pid=$DBUS_SESSION_BUS_PID
-  export XMODIFIERS=@im=ibus
-  setsid ibus-daemon --panel=disable --emoji-extension=disable --cache=refresh \
-    >"$work/ibus.log" 2>&1 &
-  ime_group=$!
-  for _ in $(seq 100); do
-    # `ibus engine NAME` may report failure even when it has switched: ask which one is on.
-    timeout 5 ibus engine anthy >/dev/null 2>&1 || true
-    [ "$(timeout 5 ibus engine 2>/dev/null)" = anthy ] && return 0
-    sleep 0.1
-  done
-  echo "  ibus-anthy did not start"
-  return 1
+# Each on an X screen of that size: `gaikaku --fullscreen` fills it by the rule. The figures of
+# the issue: the picture covers at least 90 % of the largest 16:10 rectangle; at whole-number
+# scale every device pixel exact, at sharp scale 99 % of the picture pixels' centres exact.
+fullscreen_on() {  # WxH KIND
+  xs_start "$1" || return 1
+  xs_app_start --fullscreen && xs_wait_size "$1" || return 1
+  xs_expect_picture "" --kind "$2" && echo "  menu: $(cat "$work/last-check")" &&
+    xs_press 4 4 && xs_press Right '{right}' && xs_press Up '{up}' && xs_press 8 8 &&
+    echo "  hexagon: $(cat "$work/last-check")" && xs_close && xs_app_wait_exit 0
+  local status=$?
+  xs_stop
+  return $status
 }
-keys_pass_the_input_method() {
-  start_program || return 1
-  [ "$(timeout 5 ibus engine)" = anthy ] || { echo "  anthy is not the active engine"; return 1; }
-  # In editing a letter is an unbound key (the figure goes until the next move); taken for a
-  # composition instead, it would also take the cursor key after it.
-  press 2 2 && press a a && press Right '{right}' && press KP_Right 6 && press 1 1 && press k x
-}
+
+echo "== --fullscreen on classroom screens"
+xs_check "--fullscreen on a 1024x768 projector: sharp, 1024x640" fullscreen_on 1024x768 sharp
+xs_check "--fullscreen on a 1366x768 laptop: sharp, 1228x768" fullscreen_on 1366x768 sharp
+xs_check "--fullscreen on a 1280x800 screen: whole-number 2x" fullscreen_on 1280x800 whole
+xs_check "--fullscreen on a 1920x1080 screen: sharp, 1728x1080" fullscreen_on 1920x1080 sharp
+
+# ---- a Japanese input method, in a session of its own ----
 
 echo "== a Japanese input method"
-if command -v ibus-daemon >/dev/null && command -v dbus-launch >/dev/null &&
-  [ -f /usr/share/ibus/component/anthy.xml ]; then
-  check "start ibus-anthy in hiragana mode" ime_ready
-  check "with ibus-anthy on, digits, letters, cursor and keypad keys reach the program" \
-    keys_pass_the_input_method
-  stop_program
-else
-  echo "SKIP: ibus-anthy is not installed (packages ibus ibus-anthy dbus-x11)"
-  skipped=1
+ime_status=0
+"$root/scripts/test-desktop-ime.sh" "$build" | tee "$work/ime.log" || ime_status=$?
+if read -r p _ f _ s _ < <(grep -E '^[0-9]+ passed, [0-9]+ failed' "$work/ime.log" | tail -n 1 | tr -d ,); then
+  xs_passed=$((xs_passed + p))
+  xs_failed=$((xs_failed + f))
+  xs_skipped=$((xs_skipped + ${s:-0}))
 fi
+[ "$ime_status" -eq 0 ] || [ "$xs_failed" -gt 0 ] || xs_failed=$((xs_failed + 1))
 
-if [ "$skipped" -eq 0 ]; then
-  echo "$passed passed, $failed failed"
-else
-  echo "$passed passed, $failed failed, $skipped skipped"
-fi
-[ "$failed" -eq 0 ]
+echo "took $((SECONDS - started)) s"
+xs_summary

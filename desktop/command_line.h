@@ -1,0 +1,24 @@
+// The desktop program's command line: what to do, and the texts it prints.
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace gaikaku {
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  bool fullscreen = false;  // Run: start fullscreen
+  std::string error;        // Usage: what was wrong
+};
+
+// Reads the arguments after the program name. Any unknown argument makes it a usage error;
+// otherwise --help, then --version, wins over running.
+CommandLine ParseCommandLine(std::span<const char* const> arguments);
+
+// The help text (for --help on stdout, and after a usage error on stderr), and the version line.
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace gaikaku

@@ -1,0 +1,65 @@
+// The desktop program's command line: options, help, version and usage errors.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "desktop/command_line.h"
+
+namespace gaikaku {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine Parse(std::vector<const char*> arguments) { return ParseCommandLine(arguments); }
+
+TEST(CommandLine, TableOfArguments) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    bool fullscreen;
+  };
+  const Case cases[] = {
+      {{}, Action::Run, false},  // the desktop entry starts it so
+      {{"--fullscreen"}, Action::Run, true},
+      {{"--fullscreen", "--fullscreen"}, Action::Run, true},
+      {{"--help"}, Action::Help, false},
+      {{"-h"}, Action::Help, false},
+      {{"--version"}, Action::Version, false},
+      {{"--version", "--help"}, Action::Help, false},
+      {{"--fullscreen", "--version"}, Action::Version, true},
+      {{"--full"}, Action::Usage, false},
+      {{"-fullscreen"}, Action::Usage, false},
+      {{"--FULLSCREEN"}, Action::Usage, false},
+      {{"fullscreen"}, Action::Usage, false},
+      {{""}, Action::Usage, false},
+      {{"--help", "extra"}, Action::Usage, false},  // an error is never hidden by --help
+      {{"--fullscreen="}, Action::Usage, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string("'") + a + "' ";
+    const CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, c.action) << shown;
+    if (c.action != Action::Usage) {
+      EXPECT_EQ(line.fullscreen, c.fullscreen) << shown;
+    }
+  }
+}
+
+TEST(CommandLine, AUsageErrorNamesTheArgument) {
+  EXPECT_EQ(Parse({"--fullscreen", "--bogus"}).error, "unknown argument '--bogus'");
+  EXPECT_EQ(Parse({"--fullscreen"}).error, "");
+}
+
+TEST(CommandLine, TextsNameTheOptionsAndTheVersion) {
+  const std::string usage = UsageText();
+  EXPECT_TRUE(usage.starts_with("Usage: gaikaku [--fullscreen]\n"));
+  for (const char* option : {"--fullscreen", "--help", "--version", "Ctrl+S"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_TRUE(VersionText().starts_with("gaikaku 1."));
+  EXPECT_TRUE(VersionText().ends_with("\n"));
+}
+
+}  // namespace
+}  // namespace gaikaku

@@ -1,0 +1,53 @@
+// The picture in the window: the frame's pixels in a texture, drawn by the scaling rule.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "console/surface.h"
+#include "desktop/window_layout.h"
+
+namespace gaikaku {
+
+// Shows frames in the renderer's output by FitPicture: a whole-number scale by nearest
+// neighbour; "sharp", by nearest neighbour into a render-target texture at the next whole
+// multiple and from there smoothly (linear) down to the exact size; below 640 x 400 smoothly.
+// The picture stands centred between black bars.
+class WindowPicture {
+ public:
+  explicit WindowPicture(SDL_Renderer* renderer);  // throws std::runtime_error when SDL fails
+
+  // Converts the frame into the texture (through the palette).
+  void Upload(const Frame& frame);
+  // Draws the last uploaded frame into the output and presents it.
+  void Present() {
+    Draw();
+    SDL_RenderPresent(renderer_);
+  }
+  // The drawing alone, before the present.
+  void Draw();
+  // After SDL_RENDER_DEVICE_RESET every texture is gone: makes them again from `frame`.
+  void Recreate(const Frame& frame);
+
+  Size output() const;
+  PictureLayout layout() const { return LayOutPicture(output()); }
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+  void CreatePictureTexture();
+  // The render target for `scale` times the picture, made when the scale changes; null when
+  // the renderer cannot draw into textures.
+  SDL_Texture* Enlarged(int scale);
+
+  SDL_Renderer* renderer_;
+  TexturePtr picture_;   // 640 x 400, streaming
+  TexturePtr enlarged_;  // 640 x 400 times enlargedScale_, render target, sampled linearly
+  int enlargedScale_ = 0;
+};
+
+}  // namespace gaikaku
