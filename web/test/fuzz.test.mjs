@@ -5,7 +5,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  assertCleanLog, assertSameFrame, canvasFrame, engine, launchBrowser, numLockOnInstead, openPage, randomSource,
+  assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, launchBrowser, numLockOnInstead, openPage, randomSource,
   replayFrame, replayState, sendKey, toScript, waitIdle,
 } from './helpers.mjs';
 
@@ -48,12 +48,10 @@ test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in ste
       if (r < 0.04) {
         // A burst of keys in one go, as typed during a redraw.
         const burst = Array.from({ length: 2 + Math.floor(random() * 5) }, () => pick([...digits, ...arrows]));
-        await page.evaluate((keys) => {
-          for (const key of keys) {
-            const code = key.length > 1 ? `Arrow${key[0].toUpperCase()}${key.slice(1)}` : `Digit${key}`;
-            window.dispatchEvent(new KeyboardEvent('keydown', { code, key: code, cancelable: true }));
-          }
-        }, burst);
+        await dispatchTogether(page, burst.map((key) => {
+          const code = key.length > 1 ? `Arrow${key[0].toUpperCase()}${key.slice(1)}` : `Digit${key}`;
+          return { code, key: code };
+        }));
         segment += `(${toScript(burst)})`;
       } else if (r < 0.08) {
         await page.press(pick(ignored));
@@ -74,9 +72,14 @@ test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in ste
         await check('at the end');
         assert.match(replayState(segment), /^ended yes$/m);
         ends++;
-        // Start again, by tap (or click) or by Enter on the focused button.
-        if (random() < 0.5) await (press === 'tap' ? page.tap('#restart') : page.click('#restart'));
-        else await page.press('Enter');
+        // Start again, by tap (or click) or by Enter on the focused button. Tab may have taken
+        // the keyboard out of the page into the browser (Firefox keeps it there for a click):
+        // Enter goes to the button only while the page has the keyboard.
+        if (random() >= 0.5 && await page.evaluate(() => document.hasFocus())) {
+          await page.press('Enter');
+        } else {
+          await (press === 'tap' ? page.tap('#restart') : page.click('#restart'));
+        }
         await waitIdle(page);
         segment = '';
         await check('after starting again');

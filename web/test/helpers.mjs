@@ -204,6 +204,18 @@ export async function playScript(page, script, via = 'main') {
   }
 }
 
+// Keys that arrive together, as typed during a redraw: keydown events dispatched from one
+// microtask, so that the program cannot run between them in any engine (WebKit runs the
+// microtasks after each listener even when a script dispatches the event).
+export function dispatchTogether(page, inits) {
+  return page.evaluate((list) => new Promise((resolve) => {
+    queueMicrotask(() => {
+      for (const init of list) window.dispatchEvent(new KeyboardEvent('keydown', { cancelable: true, ...init }));
+      resolve();
+    });
+  }), inits);
+}
+
 // Whether an element is shown (not hidden and laid out).
 export function isShown(page, selector) {
   return page.evaluate((s) => {

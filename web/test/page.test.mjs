@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, engine, isShown, launchBrowser,
+  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, dispatchTogether, engine, isShown, launchBrowser,
   numLockOnInstead, openPage, padKey, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
 } from './helpers.mjs';
 
@@ -146,11 +146,7 @@ describe('keyboard', () => {
 
   test('keys that arrive together are taken together; the redraw discards the rest', async () => {
     await withPage({}, async (page) => {
-      await page.evaluate(() => {
-        for (const code of ['Digit2', 'ArrowRight', 'ArrowRight', 'Digit8', 'Digit1']) {
-          window.dispatchEvent(new KeyboardEvent('keydown', { code, key: code, cancelable: true }));
-        }
-      });
+      await dispatchTogether(page, ['Digit2', 'ArrowRight', 'ArrowRight', 'Digit8', 'Digit1'].map((code) => ({ code, key: code })));
       await waitIdle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2({right}{right}81)'), 'burst');
       // The program still answers each key after the burst.
@@ -327,6 +323,7 @@ describe('layout', () => {
     await withPage({ width: 1280, height: 700 }, async (page) => {
       assert.equal(checkLayout(await measureLayout(page), 'small'), 1);
       await page.resizeViewport(1920, 1080);
+      await waitFitted(page);
       await page.waitFor(() => window.gaikaku.scale === 2);
       assert.equal(checkLayout(await measureLayout(page), 'large'), 2);
     });
@@ -337,7 +334,7 @@ describe('layout', () => {
   // (Window sizes are whole device pixels, so that the screenshot itself is not resampled.)
   for (const w of [{ width: 1920, height: 1080, ratio: 1 }, { width: 1500, height: 900, ratio: 0.8 },
     { width: 1744, height: 982, ratio: 1.1 }, { width: 1536, height: 864, ratio: 1.25 },
-    { width: 1203, height: 677, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
+    { width: 1200, height: 700, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
     { width: 1096, height: 616, ratio: 1.75 }, { width: 810, height: 1080, ratio: 2 },
     { width: 800, height: 600, ratio: 2.25 }]) {
     test(`crisp on screen at pixel ratio ${w.ratio}`, { skip: noFractionalScale(w.ratio) }, async () => {

@@ -95,6 +95,7 @@ class WebKitPage extends DriverPage {
     this.copy = copy;
     this.scale = 1;
     this.origin = { x: 0, y: 0 };  // the viewport's top left on the X screen, in CSS px
+    this.frame = { width: 0, height: 0 };  // what the window adds around its viewport
   }
 
   evaluate(fn, arg) { return this.driver.executeScript(fn, arg); }
@@ -117,13 +118,14 @@ class WebKitPage extends DriverPage {
   async resizeViewport(width, height) {
     if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
     const window = this.driver.manage().window();
-    let frame = { width: 0, height: 0 };
+    let frame = this.frame;
     for (let attempt = 0; attempt < 4; attempt++) {
       await window.setRect({ x: 0, y: 0, width: width + frame.width, height: height + frame.height });
       const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
       if (inner[0] === width && inner[1] === height) {
         const rect = await window.getRect();
         this.origin = { x: rect.x + rect.width - width, y: rect.y + rect.height - height };
+        this.frame = frame;
         await this.waitFor((size) => innerWidth === size[0] && innerHeight === size[1], [width, height]);
         return;
       }
@@ -132,8 +134,20 @@ class WebKitPage extends DriverPage {
     throw new Error(`MiniBrowser will not take a ${width}x${height} viewport`);
   }
 
-  // The viewport in device pixels, as a PNG captured from the X screen.
+  // The viewport in device pixels, as a PNG captured from the X screen once the page's last
+  // drawing has reached it (two animation frames, then two captures that agree).
   async screenshot() {
+    let previous = null;
+    for (let attempt = 0; attempt < 5; attempt++) {
+      await this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const shot = await this.captureScreen();
+      if (previous && shot.equals(previous)) return shot;
+      previous = shot;
+    }
+    throw new Error('the X screen did not settle');
+  }
+
+  async captureScreen() {
     const size = await this.evaluate(() => [innerWidth, innerHeight]);
     const s = this.scale;
     const crop = `${size[0] * s}x${size[1] * s}+${this.origin.x * s}+${this.origin.y * s}`;
