@@ -66,9 +66,7 @@ test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in ste
         await sendKey(page, key, via);
         segment += toScript([key]);
       }
-      await waitIdle(page);
-
-      if (await page.evaluate(() => window.gaikaku.ended)) {
+      if (await waitIdle(page) === 'ended') {
         await check('at the end');
         assert.match(replayState(segment), /^ended yes$/m);
         ends++;

@@ -63,11 +63,14 @@ export async function assertCleanLog(page) {
   assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)).map(short), []);
 }
 
-// Waits until the program sleeps in a key wait with nothing queued, or has ended.
+// Waits until the program sleeps in a key wait with nothing queued ('waiting'), or has ended
+// ('ended'), and says which.
 export function waitIdle(page) {
   return page.waitFor(() => {
     const s = window.gaikaku;
-    return s && s.starts > 0 && ((s.waiting && s.queued === 0) || s.ended);
+    if (!s || s.starts === 0) return null;
+    if (s.ended) return 'ended';
+    return s.waiting && s.queued === 0 ? 'waiting' : null;
   }, undefined, { what: 'the program to wait for a key' });
 }
 

@@ -52,6 +52,8 @@ class FirefoxPage extends DriverPage {
     return type === 'down' ? this.page.keyboard.down(value) : this.page.keyboard.up(value);
   }
 
+  keyPress(code, options = {}) { return this.page.keyboard.press(webDriverKey(code, options)); }
+
   async pointer(type, x, y, kind) {
     if (kind === 'mouse') {
       await this.page.mouse.move(x, y);

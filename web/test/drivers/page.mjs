@@ -1,6 +1,7 @@
 // What every engine's page offers, built on a few engine primitives that each driver supplies:
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
-// height), screenshot(), protocolRecord() and close().
+// height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
+// pointerPress(x, y, kind) where a driver does a press in one go.
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -14,6 +15,7 @@ export class DriverPage {
   // 'ArrowUp', 'Space', 'Enter', ...). With { numLock: false } a keypad digit types what it types
   // with NumLock off (code Numpad8, key ArrowUp) where the engine can send that.
   async press(code, options = {}) {
+    if (this.keyPress) return this.keyPress(code, options);
     await this.key('down', code, options);
     await this.key('up', code, options);
   }
@@ -60,16 +62,20 @@ export class DriverPage {
     return box;
   }
 
+  // A press and release of one pointer where it is, in one go where the engine can.
+  async pointerPress(x, y, kind) {
+    await this.pointerDown(x, y, kind);
+    await this.pointerUp();
+  }
+
   async tap(selector) {
     const { x, y } = await this.centre(selector);
-    await this.pointerDown(x, y, 'touch');
-    await this.pointerUp();
+    await this.pointerPress(x, y, 'touch');
   }
 
   async click(selector) {
     const { x, y } = await this.centre(selector);
-    await this.pointerDown(x, y, 'mouse');
-    await this.pointerUp();
+    await this.pointerPress(x, y, 'mouse');
   }
 
   // Waits until fn(arg) in the page returns something truthy, and returns it.

@@ -1,7 +1,7 @@
 // WebKit: Debian's webkit2gtk-driver (WebKitWebDriver starting MiniBrowser in automation mode)
 // on a private Xvfb screen, driven by selenium-webdriver over classic WebDriver with W3C actions.
 import { execFile, spawn } from 'node:child_process';
-import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { accessSync, chmodSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
@@ -106,6 +106,16 @@ class WebKitPage extends DriverPage {
     return (type === 'down' ? actions.keyDown(value) : actions.keyUp(value)).perform();
   }
 
+  keyPress(code, options = {}) {
+    const value = webDriverKey(code, options);
+    return this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform();
+  }
+
+  pointerPress(x, y) {
+    return this.driver.actions({ async: true })
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform();
+  }
+
   pointer(type, x, y) {
     const actions = this.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
     if (type === 'down') actions.press();
@@ -172,7 +182,22 @@ class WebKitPage extends DriverPage {
   }
 }
 
+// Fails unless WebDriver's new session comes within `ms` (it waits for ever for a browser
+// that does not start).
+function within(ms, promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 export async function launch() {
+  try {
+    accessSync(miniBrowser, constants.X_OK);
+  } catch {
+    throw new Error(`no MiniBrowser at ${miniBrowser} (install webkit2gtk-driver, or set MINIBROWSER)`);
+  }
   const children = [];
   // Ends the driver and then Xvfb (the driver ends the browsers it started).
   const kill = () => { for (const child of children) if (child.exitCode === null) child.kill(); };
@@ -223,10 +248,10 @@ export async function launch() {
         if (at < 0) throw new Error(`${file} has no script`);
         const copy = join(dir, `${copies++}-${basename(file)}`);
         writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
-        const driver = await new Builder().usingServer(webDriver.url).withCapabilities({
+        const driver = await within(30000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
-        }).build();
+        }).build(), 'MiniBrowser in automation mode');
         const page = new WebKitPage(engine, driver, xvfb.display, copy);
         page.scale = scale;
         try {
