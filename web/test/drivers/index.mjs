@@ -7,6 +7,13 @@
 //   pointerMove, pointerUp, tap(selector), click(selector), evaluate(fn, arg), waitFor(fn, arg),
 //   canvasPixels(selector), screenshot(), resizeViewport(width, height), record(), downloads(),
 //   close(); and where browser.can says so, pressComposing(code) and collectGarbage().
+//
+// For a test written with playwright: newContext({ viewport, deviceScaleFactor, hasTouch,
+// isMobile }) + goto is open(url, { width, height, scale, touch }); keyboard.press/down/up(code)
+// is press/keyDown/keyUp(code); locator(s).tap()/click() is tap(s)/click(s); mouse.move/down/up
+// is pointerMove/pointerDown/pointerUp (touch: pointerDown(x, y, 'touch')); setViewportSize is
+// resizeViewport; waitForFunction is waitFor; waitForTimeout is sleep; addInitScript is
+// open's initScripts; a download event is downloads() after the click; screenshot() stays.
 import * as chromium from './chromium.mjs';
 import * as firefox from './firefox.mjs';
 import * as webkit from './webkit.mjs';
