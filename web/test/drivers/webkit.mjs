@@ -53,6 +53,16 @@ function startXvfb() {
   });
 }
 
+// Ends a process started in a group of its own, and everything it started.
+function endGroup(child, signal = 'SIGTERM') {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    child.kill(signal);
+  }
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
@@ -66,7 +76,8 @@ function freePort() {
 
 async function startWebDriver(env) {
   const port = await freePort();
-  const child = spawn(webDriverProgram, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  // In a process group of its own, so that its browsers end with it.
+  const child = spawn(webDriverProgram, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   let errors = '';
   let failed = null;
   child.stderr.on('data', (chunk) => { errors += chunk; });
@@ -83,7 +94,7 @@ async function startWebDriver(env) {
     }
     await sleep(20);
   }
-  child.kill();
+  endGroup(child);
   throw new Error(`${webDriverProgram} did not answer on ${url}`);
 }
 
@@ -199,25 +210,42 @@ export async function launch() {
     throw new Error(`no MiniBrowser at ${miniBrowser} (install webkit2gtk-driver, or set MINIBROWSER)`);
   }
   const children = [];
-  // Ends the driver and then Xvfb (the driver ends the browsers it started).
-  const kill = () => { for (const child of children) if (child.exitCode === null) child.kill(); };
+  // Ends Xvfb and the driver with its browsers at once, as the test process ends (killed, so
+  // that no browser writes its cache after the folder is removed).
+  const kill = () => {
+    for (const child of children) endGroup(child, 'SIGKILL');
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 100);
+    rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
+  };
+  // Ends the driver with its browsers, then Xvfb, and removes what they kept.
   const stop = async () => {
     for (const child of [...children].reverse()) {
       if (child.exitCode !== null || child.signalCode !== null) continue;
       const exited = new Promise((resolve) => child.once('exit', resolve));
-      child.kill();
+      endGroup(child);
       await Promise.race([exited, sleep(5000)]);
     }
     process.removeListener('exit', kill);
+    process.removeListener('SIGTERM', killed);
+    process.removeListener('SIGINT', killed);
     rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
   };
+  // Xvfb and the driver would outlive a test process that is ended or stopped.
+  const killed = (signal) => {
+    kill();
+    process.exit(signal === 'SIGINT' ? 130 : 143);
+  };
   process.once('exit', kill);
+  process.on('SIGTERM', killed);
+  process.on('SIGINT', killed);
   const dir = mkdtempSync(join(tmpdir(), 'gaikaku-webkit-'));
   try {
     const xvfb = await startXvfb();
     children.push(xvfb.process);
     const env = {
       ...process.env, DISPLAY: xvfb.display, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
+      // No session bus: one started for the browser would outlive the test.
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
       // A private place for what MiniBrowser keeps between runs.
       XDG_CACHE_HOME: join(dir, 'cache'), XDG_DATA_HOME: join(dir, 'data'), XDG_CONFIG_HOME: join(dir, 'config'),
     };
