@@ -105,7 +105,6 @@ class WebKitPage extends DriverPage {
     this.display = display;
     this.copy = copy;
     this.scale = 1;
-    this.origin = { x: 0, y: 0 };  // the viewport's top left on the X screen, in CSS px
     this.frame = { width: 0, height: 0 };  // what the window adds around its viewport
   }
 
@@ -134,8 +133,8 @@ class WebKitPage extends DriverPage {
     return actions.perform();
   }
 
-  // Sizes the window so that its viewport is width x height CSS px, and finds where the
-  // viewport is on the screen (MiniBrowser keeps a toolbar above it).
+  // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
+  // toolbar above it).
   async resizeViewport(width, height) {
     if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
     const window = this.driver.manage().window();
@@ -144,8 +143,6 @@ class WebKitPage extends DriverPage {
       await window.setRect({ x: 0, y: 0, width: width + frame.width, height: height + frame.height });
       const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
       if (inner[0] === width && inner[1] === height) {
-        const rect = await window.getRect();
-        this.origin = { x: rect.x + rect.width - width, y: rect.y + rect.height - height };
         this.frame = frame;
         await this.waitFor((size) => innerWidth === size[0] && innerHeight === size[1], [width, height]);
         return;
@@ -168,10 +165,13 @@ class WebKitPage extends DriverPage {
     throw new Error('the X screen did not settle');
   }
 
+  // The viewport's part of the X screen: the window's toolbar is above the viewport, and
+  // hidden in fullscreen.
   async captureScreen() {
-    const size = await this.evaluate(() => [innerWidth, innerHeight]);
+    const [width, height, left, top] = await this.evaluate(() => [innerWidth, innerHeight,
+      screenX + outerWidth - innerWidth, screenY + outerHeight - innerHeight]);
     const s = this.scale;
-    const crop = `${size[0] * s}x${size[1] * s}+${this.origin.x * s}+${this.origin.y * s}`;
+    const crop = `${width * s}x${height * s}+${left * s}+${top * s}`;
     return new Promise((resolve, reject) => {
       execFile('import', ['-display', this.display, '-window', 'root', '-crop', crop, '+repage', 'png24:-'],
         { encoding: 'buffer', maxBuffer: 256 << 20 }, (error, stdout, stderr) => {
