@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the web page (build-web/web/gaikaku.html) with emscripten and tests it in headless
-# Chromium against the native replay tool: frames, keys, end and restart, layout, random keys.
+# Builds the web page (build-web/web/gaikaku.html) with emscripten and tests it in Chromium,
+# Firefox and WebKit (Debian's chromium, firefox-esr and webkit2gtk-driver, all headless or on a
+# private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
+# random keys; and the driver layer itself on a page of its own. An engine that cannot start
+# fails the run; none is skipped.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
 #   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
+#   GAIKAKU_ENGINES="chromium firefox" tests only those engines (default: all three).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,15 +29,43 @@ page=$root/build-web/web/gaikaku.html
 echo "gaikaku.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) bytes gzipped"
 
 cd web/test
+# The drivers (playwright-core, puppeteer-core, selenium-webdriver) download no browser.
 npm ci --no-audit --no-fund --loglevel=error
 export GAIKAKU_PAGE=$page GAIKAKU_REPLAY=$native/gaikaku-replay
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
+read -r -a engines <<<"${GAIKAKU_ENGINES:-chromium firefox webkit}"
 status=0
-node --test --test-reporter=tap --test-reporter-destination=stdout \
-  --test-reporter=tap --test-reporter-destination="$tap" page.test.mjs fuzz.test.mjs || status=$?
-passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
-failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
-echo "web: ${passed:-0} passed, ${failed:-0} failed"
-if [ "$status" -eq 0 ] && [ "${passed:-0}" -eq 0 ]; then status=1; fi
+summary=()
+total_passed=0 total_failed=0 total_skipped=0
+for engine in "${engines[@]}"; do
+  echo "# engine: $engine"
+  started=$(date +%s%N)
+  engine_status=0
+  : >"$tap"
+  if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
+    GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
+      --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs fuzz.test.mjs || engine_status=$?
+  else
+    engine_status=1
+  fi
+  seconds=$(( ($(date +%s%N) - started) / 1000000 ))
+  seconds=$(printf '%d.%01d' $((seconds / 1000)) $((seconds % 1000 / 100)))
+  passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
+  failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
+  skipped=$(sed -n 's/^# skipped \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
+  passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
+  # An engine that did not start, or ran nothing, fails even with no failed test.
+  if [ "$engine_status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
+  if [ "$passed" -eq 0 ]; then engine_status=1 failed=$((failed > 0 ? failed : 1)); fi
+  [ "$engine_status" -eq 0 ] || status=1
+  line="$engine: $passed passed, $failed failed, $skipped skipped"
+  echo "$line"
+  summary+=("$line ($seconds s)")
+  total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+  total_skipped=$((total_skipped + skipped))
+done
+echo "# time per engine:"
+printf '#   %s\n' "${summary[@]}"
+echo "web: $total_passed passed, $total_failed failed, $total_skipped skipped"
 exit "$status"

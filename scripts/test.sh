@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors, and runs every test: unit, reference-
 # picture and end-to-end tests (plain and under AddressSanitizer + UBSan), the desktop window
-# under Xvfb, the browser page in headless Chromium, a bounded fuzzing run and the soak test.
+# under Xvfb, the browser page in Chromium, Firefox and WebKit, a bounded fuzzing run and the soak test.
 # Each build has its own preset and folder (CMakePresets.json); build/run, which scripts/run.sh
 # uses, is never touched here. A stage that finds no tests fails.
 set -euo pipefail

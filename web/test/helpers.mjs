@@ -1,13 +1,13 @@
-// Shared pieces of the browser tests: the browser, the page, key scripts and reference frames.
+// Shared pieces of the browser tests: the engine, the page, key scripts and reference frames.
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import assert from 'node:assert/strict';
 
-import { chromium } from 'playwright-core';
+import { can, engineName, launch } from './drivers/index.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -21,28 +21,11 @@ export const replayPath = resolve(
   process.env.GAIKAKU_REPLAY ?? join(repo, 'build-web-native/gaikaku-replay'));
 export const pageUrl = pathToFileURL(pagePath).href;
 
-// The chromium on PATH (or $CHROMIUM): nothing is downloaded.
-export function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = join(dir, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium package)');
-}
+// The engine under test (GAIKAKU_ENGINE: chromium, firefox or webkit) and what it can do.
+export const engine = { name: engineName, can };
 
 export function launchBrowser() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic'],
-  });
+  return launch();
 }
 
 // The console's palette, read from the C++ table so that the page's own copy is checked too.
@@ -60,59 +43,48 @@ export function paletteIndexOf(r, g, b) {
   return index === undefined ? -1 : index;
 }
 
-// Opens the page from file:// and waits for the menu. Every request, console message and page
-// error is recorded; any request that is not for the file itself or inline data is refused.
-export async function openPage(browser, contextOptions = {}) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, ...contextOptions });
-  const log = { requests: [], refused: [], problems: [] };
-  await context.route('**/*', (route) => {
-    const url = route.request().url();
-    if (/^(file|data|blob):/.test(url)) return route.continue();
-    log.refused.push(url);
-    return route.abort();
-  });
-  const page = await context.newPage();
-  page.on('request', (request) => log.requests.push(request.url()));
-  page.on('console', (message) => {
-    if (message.type() === 'error' || message.type() === 'warning') {
-      log.problems.push(`console ${message.type()}: ${message.text()}`);
-    }
-  });
-  page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
-  page.on('crash', () => log.problems.push('page crashed'));
-  await page.goto(pageUrl);
+// Opens the page from file:// in a window of width x height CSS px at a device scale, with or
+// without a touch screen, and waits for the menu. The driver records every request, console
+// message and page error.
+export async function openPage(browser, options = {}) {
+  const page = await browser.open(pageUrl, options);
   await waitIdle(page);
-  return { context, page, log };
+  return page;
 }
 
-// Nothing but the file itself and inline data was asked for, and nothing went wrong on the page.
-export function assertCleanLog(log) {
-  assert.deepEqual(log.problems, []);
-  assert.deepEqual(log.refused, []);
-  for (const url of log.requests) assert.match(url, /^(file|data|blob):/);
+const short = (url) => (url.length > 120 ? `${url.slice(0, 120)}...` : url);
+
+// Nothing but the file itself and inline data was asked for, nothing was refused, and nothing
+// went wrong on the page.
+export async function assertCleanLog(page) {
+  const { problems, requests, blocked } = await page.record();
+  assert.deepEqual(problems, []);
+  assert.deepEqual(blocked, []);
+  assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)).map(short), []);
 }
 
-// Waits until the program sleeps in a key wait with nothing queued, or has ended.
-export async function waitIdle(page) {
-  await page.waitForFunction(() => {
+// Waits until the program sleeps in a key wait with nothing queued ('waiting'), or has ended
+// ('ended'), and says which.
+export function waitIdle(page) {
+  return page.waitFor(() => {
     const s = window.gaikaku;
-    return s && s.starts > 0 && ((s.waiting && s.queued === 0) || s.ended);
-  });
+    if (!s || s.starts === 0) return null;
+    if (s.ended) return 'ended';
+    return s.waiting && s.queued === 0 ? 'waiting' : null;
+  }, undefined, { what: 'the program to wait for a key' });
 }
 
 // The canvas as palette numbers, row by row; fails on any colour outside the palette.
 export async function canvasFrame(page) {
-  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  const png = decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-  assert.equal(png.width, WIDTH);
-  assert.equal(png.height, HEIGHT);
-  const { pixels, channels } = png;
+  const { width, height, rgba } = await page.canvasPixels('#screen');
+  assert.equal(width, WIDTH);
+  assert.equal(height, HEIGHT);
   const frame = new Uint8Array(WIDTH * HEIGHT);
   for (let i = 0; i < frame.length; i++) {
-    const p = i * channels;
-    const index = paletteIndexOf(pixels[p], pixels[p + 1], pixels[p + 2]);
-    if (index < 0 || (channels === 4 && pixels[p + 3] !== 255)) {
-      assert.fail(`canvas pixel (${i % WIDTH}, ${Math.floor(i / WIDTH)}) is ${pixels.slice(p, p + channels)}, not a palette colour`);
+    const p = i * 4;
+    const index = paletteIndexOf(rgba[p], rgba[p + 1], rgba[p + 2]);
+    if (index < 0 || rgba[p + 3] !== 255) {
+      assert.fail(`canvas pixel (${i % WIDTH}, ${Math.floor(i / WIDTH)}) is ${rgba.slice(p, p + 4)}, not a palette colour`);
     }
     frame[i] = index;
   }
@@ -120,8 +92,9 @@ export async function canvasFrame(page) {
 }
 
 // Waits until the page has fitted itself to the current window.
-export async function waitFitted(page) {
-  await page.waitForFunction(() => window.gaikaku.fitted === `${window.innerWidth}x${window.innerHeight}@${window.devicePixelRatio}`);
+export function waitFitted(page) {
+  return page.waitFor(() => window.gaikaku.fitted === `${window.innerWidth}x${window.innerHeight}@${window.devicePixelRatio}`,
+    undefined, { what: 'the page to fit the window' });
 }
 
 // The replay tool's final picture for a key script, as palette numbers.
@@ -188,57 +161,73 @@ export function toScript(keys) {
 
 const arrowCodes = { right: 'ArrowRight', left: 'ArrowLeft', up: 'ArrowUp', down: 'ArrowDown' };
 const arrowLabels = { right: '→', left: '←', up: '↑', down: '↓' };
-// What a keypad key types with NumLock off, and its Windows key code.
-const numLockOff = {
-  1: ['End', 35], 2: ['ArrowDown', 40], 3: ['PageDown', 34], 4: ['ArrowLeft', 37], 5: ['Clear', 12],
-  6: ['ArrowRight', 39], 7: ['Home', 36], 8: ['ArrowUp', 38], 9: ['PageUp', 33],
-};
 
-// The on-screen key that types `key` (a digit 1-9 or an arrow name).
-export function padKey(page, key) {
+// The selector of the one on-screen key labelled with what types `key` (a digit 1-9 or an
+// arrow name); fails unless exactly one key has that label.
+export async function padKey(page, key) {
   const label = arrowLabels[key] ?? key;
-  return page.locator('#pad [data-key]').filter({ hasText: new RegExp(`^${label}$`) });
+  const found = await page.evaluate((text) => Array.from(document.querySelectorAll('#pad [data-key]'))
+    .filter((button) => button.textContent === text).map((button) => button.getAttribute('data-key')), label);
+  assert.equal(found.length, 1, `on-screen keys labelled ${label}`);
+  return `#pad [data-key="${found[0]}"]`;
 }
 
-// Sends one key the way `via` says: 'main' (main-row digits), 'numpad', 'numlock-off' (keypad
-// with NumLock off, through the DevTools protocol), 'tap' (touch on the on-screen key) or
-// 'click' (mouse on it). Arrows and letters always come from the keyboard unless tapped.
-export async function sendKey(page, key, via, cdp) {
+// Keypad keys typed with NumLock on instead, because the engine cannot send them with it off.
+export const numLockOnInstead = new Set();
+
+// Sends one key the way `via` says: 'main' (main-row digits), 'numpad' (keypad, NumLock on),
+// 'numlock-off' (keypad with NumLock off: code Numpad8 with key ArrowUp), 'tap' (touch on the
+// on-screen key) or 'click' (mouse on it). Arrows and letters always come from the keyboard
+// unless tapped or clicked.
+export async function sendKey(page, key, via) {
   const isDigit = /^[0-9]$/.test(key);
   const isArrow = key in arrowCodes;
   if ((via === 'tap' || via === 'click') && (isArrow || /^[1-9]$/.test(key))) {
-    const button = padKey(page, key);
-    if (via === 'tap') await button.tap();
-    else await button.click();
-    return;
+    const button = await padKey(page, key);
+    return via === 'tap' ? page.tap(button) : page.click(button);
   }
   if (via === 'numlock-off' && isDigit && key !== '0') {
-    const [name, keyCode] = numLockOff[key];
-    for (const type of ['rawKeyDown', 'keyUp']) {
-      await cdp.send('Input.dispatchKeyEvent', {
-        type, code: `Numpad${key}`, key: name, windowsVirtualKeyCode: keyCode, location: 3,
-      });
-    }
-    return;
+    const code = `Numpad${key}`;
+    if (engine.can.numLockOffKeys.includes(code)) return page.press(code, { numLock: false });
+    numLockOnInstead.add(code);
+    return page.press(code);
   }
-  if (isArrow) return page.keyboard.press(arrowCodes[key]);
-  if (isDigit) return page.keyboard.press(via === 'numpad' || via === 'numlock-off' ? `Numpad${key}` : `Digit${key}`);
-  if (/^[a-z]$/.test(key)) return page.keyboard.press(`Key${key.toUpperCase()}`);
-  if (key === ' ') return page.keyboard.press('Space');
+  if (isArrow) return page.press(arrowCodes[key]);
+  if (isDigit) return page.press(via === 'numpad' || via === 'numlock-off' ? `Numpad${key}` : `Digit${key}`);
+  if (/^[a-z]$/.test(key)) return page.press(`Key${key.toUpperCase()}`);
+  if (key === ' ') return page.press('Space');
   throw new Error(`no way to send key ${JSON.stringify(key)}`);
 }
 
 // Plays a key script one key at a time, letting the program take each key before the next.
 export async function playScript(page, script, via = 'main') {
-  const cdp = via === 'numlock-off' ? await page.context().newCDPSession(page) : null;
   for (const key of parseScript(script)) {
-    await sendKey(page, key, via, cdp);
+    await sendKey(page, key, via);
     await waitIdle(page);
   }
-  if (cdp) await cdp.detach();
 }
 
-// A minimal PNG reader for Chromium's screenshots (8-bit RGB or RGBA, not interlaced).
+// Keys that arrive together, as typed during a redraw: keydown events dispatched from one
+// microtask, so that the program cannot run between them in any engine (WebKit runs the
+// microtasks after each listener even when a script dispatches the event).
+export function dispatchTogether(page, inits) {
+  return page.evaluate((list) => new Promise((resolve) => {
+    queueMicrotask(() => {
+      for (const init of list) window.dispatchEvent(new KeyboardEvent('keydown', { cancelable: true, ...init }));
+      resolve();
+    });
+  }), inits);
+}
+
+// Whether an element is shown (not hidden and laid out).
+export function isShown(page, selector) {
+  return page.evaluate((s) => {
+    const element = document.querySelector(s);
+    return !!element && !element.closest('[hidden]') && element.getClientRects().length > 0;
+  }, selector);
+}
+
+// A minimal PNG reader for the screenshots (8-bit RGB or RGBA, not interlaced).
 export function decodePng(bytes) {
   assert.equal(bytes.readUInt32BE(0), 0x89504e47, 'not a PNG');
   let offset = 8;

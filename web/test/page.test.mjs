@@ -1,12 +1,21 @@
-// The lesson page in headless Chromium from file://: frames against the replay tool, keys,
-// the end and restart, layout and crisp scaling, and that nothing is fetched from anywhere.
+// The lesson page from file:// in the engine GAIKAKU_ENGINE names (Chromium, Firefox or WebKit):
+// frames against the replay tool, keys, the end and restart, layout and crisp scaling, and that
+// nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, launchBrowser, openPage,
-  padKey, pageUrl, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
+  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, dispatchTogether, engine, isShown, launchBrowser,
+  numLockOnInstead, openPage, padKey, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
 } from './helpers.mjs';
+
+const { can } = engine;
+// Reasons for what this engine cannot do, shown as skips.
+const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
+const noFractionalScale = (ratio) => !can.fractionalScale && !Number.isInteger(ratio) &&
+  `${engine.name}: device scale ${ratio} cannot be set (WebKitGTK takes whole GDK_SCALE values only)`;
+const tooNarrow = (width) => width < can.minWidth &&
+  `${engine.name}: the window cannot be ${width} CSS px wide (at least ${can.minWidth})`;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -14,12 +23,12 @@ after(async () => { await browser?.close(); });
 
 // Opens the page, runs `body`, and checks the page stayed clean (no request, no error).
 async function withPage(options, body) {
-  const { context, page, log } = await openPage(browser, options);
+  const page = await openPage(browser, options);
   try {
     await body(page);
-    assertCleanLog(log);
+    await assertCleanLog(page);
   } finally {
-    await context.close();
+    await page.close();
   }
 }
 
@@ -40,12 +49,16 @@ describe('frames are the replay tool\'s frames', () => {
     { name: 'keys the lessons ignore change nothing', script: '0q5{up}2 x0{right}', via: 'main' },
   ];
   for (const { name, script, via } of cases) {
-    test(name, async () => {
-      const touch = via === 'tap' ? { hasTouch: true, isMobile: true, viewport: { width: 820, height: 1180 } } : {};
+    test(name, { skip: via === 'tap' && noTouch }, async (t) => {
+      const touch = via === 'tap' ? { touch: true, width: 820, height: 1180 } : {};
+      numLockOnInstead.clear();
       await withPage(touch, async (page) => {
         await playScript(page, script, via);
         assertSameFrame(await canvasFrame(page), replayFrame(script), script || '(no keys)');
       });
+      if (numLockOnInstead.size) {
+        t.diagnostic(`${engine.name}: ${[...numLockOnInstead].join(', ')} typed with NumLock on (WebDriver has no such key with NumLock off)`);
+      }
     });
   }
 
@@ -64,26 +77,35 @@ describe('frames are the replay tool\'s frames', () => {
 });
 
 describe('keyboard', () => {
-  test('a held key repeats', async () => {
+  test('a held key repeats', {
+    skip: !can.keyRepeat && `${engine.name}: a key held down through WebDriver sends no repeats`,
+  }, async () => {
     await withPage({}, async (page) => {
       await playScript(page, '2');
-      for (let i = 0; i < 5; i++) await page.keyboard.down('ArrowRight');
-      await page.keyboard.up('ArrowRight');
+      for (let i = 0; i < 5; i++) await page.keyDown('ArrowRight');
+      await page.keyUp('ArrowRight');
       await waitIdle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}{right}{right}'), 'held arrow');
     });
   });
 
-  test('keys during IME composition, with modifiers or unknown to the page are left alone', async () => {
+  test('keys during IME composition, with modifiers or unknown to the page are left alone', async (t) => {
     await withPage({}, async (page) => {
       await playScript(page, '2');
       const framesBefore = await page.evaluate(() => window.gaikaku.frames);
-      // What an input method sends while it composes.
-      const cdp = await page.context().newCDPSession(page);
-      for (const type of ['rawKeyDown', 'keyUp']) {
-        await cdp.send('Input.dispatchKeyEvent', { type, code: 'Digit6', key: 'Process', windowsVirtualKeyCode: 229 });
+      // What an input method sends while it composes: key "Process", key code 229.
+      if (can.composingKey) {
+        await page.pressComposing('Digit6');
+      } else {
+        t.diagnostic(`${engine.name}: the input method's key is sent as a page event (its driver cannot type key code 229)`);
+        const seen = await page.evaluate(() => {
+          const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, code: 'Digit6', key: 'Process', keyCode: 229 });
+          if (event.keyCode !== 229) Object.defineProperty(event, 'keyCode', { value: 229 });
+          window.dispatchEvent(event);
+          return event.defaultPrevented;
+        });
+        assert.equal(seen, false, 'the input method\'s key was taken');
       }
-      await cdp.detach();
       const prevented = await page.evaluate(() => {
         const send = (init) => {
           const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
@@ -124,11 +146,7 @@ describe('keyboard', () => {
 
   test('keys that arrive together are taken together; the redraw discards the rest', async () => {
     await withPage({}, async (page) => {
-      await page.evaluate(() => {
-        for (const code of ['Digit2', 'ArrowRight', 'ArrowRight', 'Digit8', 'Digit1']) {
-          window.dispatchEvent(new KeyboardEvent('keydown', { code, key: code, cancelable: true }));
-        }
-      });
+      await dispatchTogether(page, ['Digit2', 'ArrowRight', 'ArrowRight', 'Digit8', 'Digit1'].map((code) => ({ code, key: code })));
       await waitIdle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2({right}{right}81)'), 'burst');
       // The program still answers each key after the burst.
@@ -139,25 +157,27 @@ describe('keyboard', () => {
 });
 
 describe('end of the program and starting again', () => {
-  test('"1" at the end prompt ends; starting again is a fresh program, by tap or by Enter', async () => {
-    await withPage({ hasTouch: true }, async (page) => {
+  const restartBy = can.touch ? 'tap' : 'click';
+  test(`"1" at the end prompt ends; starting again is a fresh program, by ${restartBy} or by Enter`, async (t) => {
+    if (!can.touch) t.diagnostic(`${noTouch}: the restart button is clicked instead of tapped`);
+    await withPage({ touch: can.touch }, async (page) => {
       const ended = '4{right}{right}88881' + '2345' + '1' + '1';
       await playScript(page, ended);
       assert.equal(await page.evaluate(() => window.gaikaku.ended), true);
-      assert.equal(await page.locator('#ended').isVisible(), true);
-      assert.match(await page.locator('#ended').innerText(), /学習を終了しました。/);
-      assert.equal(await page.locator('#restart').innerText(), 'もう一度はじめる');
+      assert.equal(await isShown(page, '#ended'), true);
+      assert.match(await page.evaluate(() => document.getElementById('ended').innerText), /学習を終了しました。/);
+      assert.equal(await page.evaluate(() => document.getElementById('restart').innerText), 'もう一度はじめる');
       assertSameFrame(await canvasFrame(page), replayFrame(ended), 'last picture stays under the notice');
 
       // Keys go nowhere while the program is over.
       const frames = await page.evaluate(() => window.gaikaku.frames);
-      await page.keyboard.press('Digit2');
+      await page.press('Digit2');
       assert.equal(await page.evaluate(() => window.gaikaku.frames), frames);
 
-      await page.locator('#restart').tap();
+      await (can.touch ? page.tap('#restart') : page.click('#restart'));
       await waitIdle(page);
       assert.equal(await page.evaluate(() => window.gaikaku.starts), 2);
-      assert.equal(await page.locator('#ended').isVisible(), false);
+      assert.equal(await isShown(page, '#ended'), false);
       assertSameFrame(await canvasFrame(page), replayFrame(''), 'menu after starting again');
       // A lesson after the restart starts from its own start points, whatever came before.
       const after = '4{left}1' + '23';
@@ -167,7 +187,7 @@ describe('end of the program and starting again', () => {
       await playScript(page, '11');
       assert.equal(await page.evaluate(() => window.gaikaku.ended), true);
       assert.equal(await page.evaluate(() => document.activeElement?.id), 'restart');
-      await page.keyboard.press('Enter');
+      await page.press('Enter');
       await waitIdle(page);
       assert.equal(await page.evaluate(() => window.gaikaku.starts), 3);
       const third = '1{down}1xyz';
@@ -176,41 +196,36 @@ describe('end of the program and starting again', () => {
     });
   });
 
-  test('an ended program is let go: after many restarts only the running one is alive', async () => {
-    const context = await browser.newContext();
-    try {
-      // Keep a weak reference to every program the page starts.
-      await context.addInitScript(() => {
-        let factory;
-        window.startedPrograms = [];
-        Object.defineProperty(window, 'createGaikaku', {
-          configurable: true,
-          get() { return factory; },
-          set(real) {
-            factory = (module) => { window.startedPrograms.push(new WeakRef(module)); return real(module); };
-          },
-        });
+  test('an ended program is let go: after many restarts only the running one is alive', {
+    skip: !can.collectGarbage && `${engine.name}: its driver cannot force a garbage collection`,
+  }, async () => {
+    // Keep a weak reference to every program the page starts.
+    const keepReferences = () => {
+      let factory;
+      window.startedPrograms = [];
+      Object.defineProperty(window, 'createGaikaku', {
+        configurable: true,
+        get() { return factory; },
+        set(real) {
+          factory = (module) => { window.startedPrograms.push(new WeakRef(module)); return real(module); };
+        },
       });
-      const page = await context.newPage();
-      await page.goto(pageUrl);
-      await waitIdle(page);
+    };
+    await withPage({ initScripts: [keepReferences] }, async (page) => {
       for (let i = 0; i < 12; i++) {
         await playScript(page, '2{up}12311');
-        await page.locator('#restart').click();
+        await page.click('#restart');
         await waitIdle(page);
       }
-      const cdp = await context.newCDPSession(page);
-      await cdp.send('HeapProfiler.collectGarbage');
-      await page.waitForTimeout(50);
-      await cdp.send('HeapProfiler.collectGarbage');
+      await page.collectGarbage();
+      await page.sleep(50);
+      await page.collectGarbage();
       const programs = await page.evaluate(() => ({
         started: window.startedPrograms.length,
         alive: window.startedPrograms.filter((ref) => ref.deref() !== undefined).length,
       }));
       assert.deepEqual(programs, { started: 13, alive: 1 });
-    } finally {
-      await context.close();
-    }
+    });
   });
 });
 
@@ -291,11 +306,13 @@ describe('layout', () => {
     { name: 'phone portrait', width: 390, height: 844, ratio: 3, touch: true },
   ];
   for (const w of windows) {
-    test(`${w.name}: ${w.width}x${w.height} at ${w.ratio}, then turned`, async () => {
-      await withPage({ viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio,
-        hasTouch: !!w.touch, isMobile: !!w.touch }, async (page) => {
+    const skip = noFractionalScale(w.ratio) || tooNarrow(w.width) || tooNarrow(w.height);
+    test(`${w.name}: ${w.width}x${w.height} at ${w.ratio}, then turned`, { skip }, async (t) => {
+      const touch = !!w.touch && can.touch;
+      if (w.touch && !touch) t.diagnostic(`${noTouch}: laid out without a touch screen`);
+      await withPage({ width: w.width, height: w.height, scale: w.ratio, touch }, async (page) => {
         checkLayout(await measureLayout(page), w.name);
-        await page.setViewportSize({ width: w.height, height: w.width });
+        await page.resizeViewport(w.height, w.width);
         await waitFitted(page);
         checkLayout(await measureLayout(page), `${w.name} turned`);
       });
@@ -303,10 +320,11 @@ describe('layout', () => {
   }
 
   test('a resize refits the picture to the largest whole scale', async () => {
-    await withPage({ viewport: { width: 1280, height: 700 } }, async (page) => {
+    await withPage({ width: 1280, height: 700 }, async (page) => {
       assert.equal(checkLayout(await measureLayout(page), 'small'), 1);
-      await page.setViewportSize({ width: 1920, height: 1080 });
-      await page.waitForFunction(() => window.gaikaku.scale === 2);
+      await page.resizeViewport(1920, 1080);
+      await waitFitted(page);
+      await page.waitFor(() => window.gaikaku.scale === 2);
       assert.equal(checkLayout(await measureLayout(page), 'large'), 2);
     });
   });
@@ -316,15 +334,18 @@ describe('layout', () => {
   // (Window sizes are whole device pixels, so that the screenshot itself is not resampled.)
   for (const w of [{ width: 1920, height: 1080, ratio: 1 }, { width: 1500, height: 900, ratio: 0.8 },
     { width: 1744, height: 982, ratio: 1.1 }, { width: 1536, height: 864, ratio: 1.25 },
-    { width: 1203, height: 677, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
+    { width: 1200, height: 700, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
     { width: 1096, height: 616, ratio: 1.75 }, { width: 810, height: 1080, ratio: 2 },
     { width: 800, height: 600, ratio: 2.25 }]) {
-    test(`crisp on screen at pixel ratio ${w.ratio}`, async () => {
-      await withPage({ viewport: { width: w.width, height: w.height }, deviceScaleFactor: w.ratio }, async (page) => {
+    test(`crisp on screen at pixel ratio ${w.ratio}`, { skip: noFractionalScale(w.ratio) }, async () => {
+      await withPage({ width: w.width, height: w.height, scale: w.ratio }, async (page) => {
         const script = '2{right}{up}81234';
         await playScript(page, script);
         const frame = replayFrame(script);
-        const box = await page.locator('#screen').boundingBox();
+        const box = await page.evaluate(() => {
+          const r = document.getElementById('screen').getBoundingClientRect();
+          return { x: r.left, y: r.top, width: r.width, height: r.height };
+        });
         const shot = decodePng(await page.screenshot());
         assert.equal(shot.width, Math.round(w.width * w.ratio));
         const n = Math.round(box.width * w.ratio / WIDTH);
@@ -347,14 +368,14 @@ describe('layout', () => {
     });
   }
 
-  test('every on-screen key is labelled with what it types and sends it once', async () => {
-    await withPage({ hasTouch: true, isMobile: true, viewport: { width: 820, height: 1180 } }, async (page) => {
-      // Each tap moves a vertex by one step: a double send would move it by two.
-      for (const key of ['2', '8', '4', '6', 'up', 'down', 'left', 'right']) {
-        assert.equal(await padKey(page, key).count(), 1, `one key labelled ${key}`);
-      }
+  const via = can.touch ? 'tap' : 'click';
+  test(`every on-screen key is labelled with what it types and sends it once (${via})`, async (t) => {
+    if (!can.touch) t.diagnostic(`${noTouch}: the keys are clicked instead of tapped`);
+    await withPage({ touch: can.touch, width: 820, height: 1180 }, async (page) => {
+      // Each press moves a vertex by one step: a double send would move it by two.
+      for (const key of ['2', '8', '4', '6', 'up', 'down', 'left', 'right']) await padKey(page, key);
       const script = '4{up}8{left}6{down}2{right}4';
-      await playScript(page, script, 'tap');
+      await playScript(page, script, via);
       assertSameFrame(await canvasFrame(page), replayFrame(script), script);
       assert.equal(await page.evaluate(() => window.gaikaku.frames), parseScript(script).length + 1);
     });
@@ -365,19 +386,19 @@ describe('fullscreen', () => {
   test('the button fills the screen and back; keys still reach the lesson, not the button', async () => {
     await withPage({}, async (page) => {
       await playScript(page, '2');
-      await page.locator('#fullscreen').click();
-      await page.waitForFunction(() => document.fullscreenElement === document.documentElement &&
+      await page.click('#fullscreen');
+      await page.waitFor(() => document.fullscreenElement === document.documentElement &&
         document.getElementById('fullscreen').textContent === '全画面を終わる');
       await waitFitted(page);
       checkLayout(await measureLayout(page), 'fullscreen');
       // Focus on the button must not turn Space or Enter into presses of it.
-      await page.locator('#fullscreen').focus();
-      await page.keyboard.press('Space');
-      await page.keyboard.press('Enter');
+      await page.evaluate(() => document.getElementById('fullscreen').focus());
+      await page.press('Space');
+      await page.press('Enter');
       await waitIdle(page);
       assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
-      await page.locator('#fullscreen').click();
-      await page.waitForFunction(() => document.fullscreenElement === null &&
+      await page.click('#fullscreen');
+      await page.waitFor(() => document.fullscreenElement === null &&
         document.getElementById('fullscreen').textContent === '全画面');
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');

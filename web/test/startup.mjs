@@ -1,11 +1,12 @@
-// Start-up of the page in headless Chromium from file://: time from navigation start to the first
-// menu frame on the canvas (median of several fresh loads), and the size of the file.
-// Usage: node startup.mjs [RUNS]   (GAIKAKU_PAGE names the page; see helpers.mjs)
+// Start-up of the page from file:// in the engine GAIKAKU_ENGINE names (Chromium by default):
+// time from navigation start to the first menu frame on the canvas (median of several fresh
+// loads), and the size of the file.
+// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS]   (GAIKAKU_PAGE names the page; see helpers.mjs)
 import { readFileSync } from 'node:fs';
 import { cpus } from 'node:os';
 import { gzipSync } from 'node:zlib';
 
-import { launchBrowser, pagePath, pageUrl } from './helpers.mjs';
+import { engine, launchBrowser, pagePath, pageUrl } from './helpers.mjs';
 
 const runs = Number(process.argv[2] ?? 15);
 const bytes = readFileSync(pagePath);
@@ -15,17 +16,14 @@ const browser = await launchBrowser();
 const samples = [];
 try {
   for (let i = 0; i < runs; i++) {
-    const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
-    const page = await context.newPage();
-    await page.goto(pageUrl, { waitUntil: 'commit' });
-    const handle = await page.waitForFunction(() => {
+    const page = await browser.open(pageUrl, { width: 1280, height: 900 });
+    samples.push(await page.waitFor(() => {
       const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
       if (!mark) return null;
       const navigation = performance.getEntriesByType('navigation')[0];
       return { frame: mark.startTime, received: navigation.responseEnd, parsed: navigation.domInteractive };
-    });
-    samples.push(await handle.jsonValue());
-    await context.close();
+    }));
+    await page.close();
   }
 } finally {
   await browser.close();
@@ -42,6 +40,7 @@ const received = samples.map((s) => s.received);
 const own = samples.map((s) => s.frame - s.received);
 const ms = (value) => `${value.toFixed(1)} ms`;
 console.log(`page: ${pagePath}`);
+console.log(`engine: ${engine.name} ${browser.version}`);
 console.log(`file size: ${bytes.length} bytes (${(bytes.length / 1024).toFixed(1)} KiB), ` +
   `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(1)} KiB)`);
 console.log(`navigation start to first menu frame on the canvas, ${runs} fresh loads: ` +

@@ -1,0 +1,244 @@
+// The driver layer itself, in the engine GAIKAKU_ENGINE names, on a small page of its own: that
+// keys arrive with the code, key and location asked for (the lesson page reads only the code, so
+// its tests cannot tell a NumLock-off key from a NumLock-on one), that pointers, holds, the
+// viewport, the device scale, screenshots, canvas reads, the record and downloads are what the
+// tests take them to be.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+import { decodePng, engine, launchBrowser } from './helpers.mjs';
+
+const { can } = engine;
+const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
+
+// A page that logs its input events, shows a block of known colour and offers a download.
+const fixture = `<!doctype html>
+<html><head><meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src data: blob:">
+<style>
+  html, body { margin: 0; height: 100%; overflow: hidden; background: #123456; }
+  #block { position: fixed; left: 10px; top: 20px; width: 30px; height: 40px; background: #ff8000; }
+  #target { position: fixed; left: 200px; top: 100px; width: 100px; height: 80px; background: #204020; touch-action: none; }
+  canvas { position: fixed; left: 400px; top: 100px; }
+</style></head>
+<body><div id="block"></div><div id="target"></div><canvas id="canvas" width="4" height="2"></canvas>
+<a id="save" download="picture.png" href="#">save</a>
+<script>
+  window.events = [];
+  // An error thrown by the page's own code (one thrown by a test's script may lose its message).
+  window.failLater = (message) => setTimeout(() => { throw new Error(message); });
+  const started = performance.now();
+  for (const type of ['keydown', 'keyup']) {
+    addEventListener(type, (e) => { events.push({ type, code: e.code, key: e.key, location: e.location, repeat: e.repeat }); e.preventDefault(); });
+  }
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'touchstart', 'touchend', 'click']) {
+    addEventListener(type, (e) => events.push({ type, pointerType: e.pointerType, x: e.clientX, y: e.clientY,
+      target: e.target.id, t: performance.now() - started }));
+  }
+  const context = document.getElementById('canvas').getContext('2d');
+  const image = context.createImageData(4, 2);
+  image.data.set([255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 1, 2, 3, 255,
+    250, 251, 252, 255, 0, 0, 0, 255, 128, 128, 128, 255, 9, 8, 7, 255]);
+  context.putImageData(image, 0, 0);
+  const save = document.getElementById('save');
+  save.href = URL.createObjectURL(new Blob([new Uint8Array([137, 80, 78, 71, 0, 255])], { type: 'image/png' }));
+</script></body></html>`;
+
+let browser;
+let dir;
+let url;
+before(async () => {
+  dir = mkdtempSync(join(tmpdir(), 'gaikaku-driver-'));
+  const file = join(dir, 'fixture.html');
+  writeFileSync(file, fixture);
+  url = pathToFileURL(file).href;
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+async function withFixture(options, body) {
+  const page = await browser.open(url, options);
+  try {
+    await page.waitFor(() => document.readyState === 'complete' && window.events);
+    await body(page);
+  } finally {
+    await page.close();
+  }
+}
+
+const events = (page, type) => page.evaluate((t) => window.events.filter((e) => e.type === t), type);
+
+describe('keys', () => {
+  const cases = [
+    { code: 'Digit2', key: '2', location: 0 },
+    { code: 'Numpad8', key: '8', location: 3 },
+    { code: 'Numpad8', numLock: false, key: 'ArrowUp', location: 3 },
+    { code: 'Numpad1', numLock: false, key: 'End', location: 3 },
+    { code: 'Numpad5', numLock: false, key: 'Clear', location: 3 },
+    { code: 'KeyA', key: 'a', location: 0 },
+    { code: 'ArrowRight', key: 'ArrowRight', location: 0 },
+    { code: 'Space', key: ' ', location: 0 },
+    { code: 'Enter', key: 'Enter', location: 0 },
+    { code: 'Tab', key: 'Tab', location: 0 },
+    { code: 'Escape', key: 'Escape', location: 0 },
+  ];
+  for (const { code, numLock = true, key, location } of cases) {
+    const skip = !numLock && !can.numLockOffKeys.includes(code) &&
+      `${engine.name}: WebDriver has no key for ${code} with NumLock off`;
+    test(`${code}${numLock ? '' : ' with NumLock off'} arrives as key ${JSON.stringify(key)}`, { skip }, async () => {
+      await withFixture({}, async (page) => {
+        await page.press(code, { numLock });
+        const [down] = await events(page, 'keydown');
+        assert.deepEqual(down, { type: 'keydown', code, key, location, repeat: false });
+        assert.equal((await events(page, 'keyup')).length, 1);
+      });
+    });
+  }
+
+  test(`a key held down ${can.keyRepeat ? 'repeats' : 'sends one keydown (no repeats in this engine)'}`, async () => {
+    await withFixture({}, async (page) => {
+      for (let i = 0; i < 3; i++) await page.keyDown('ArrowLeft');
+      await page.keyUp('ArrowLeft');
+      const repeats = (await events(page, 'keydown')).map((e) => e.repeat);
+      assert.deepEqual(repeats, can.keyRepeat ? [false, true, true] : [false]);
+    });
+  });
+});
+
+describe('pointers', () => {
+  for (const kind of ['mouse', 'touch']) {
+    test(`a ${kind} drag arrives as pointer events of type ${kind}`, { skip: kind === 'touch' && noTouch }, async () => {
+      await withFixture({ touch: kind === 'touch' }, async (page) => {
+        await page.pointerDown(210, 110, kind);
+        await page.pointerMove(240, 130);
+        await page.pointerMove(270, 150);
+        await page.pointerUp();
+        const seen = (await page.evaluate(() => window.events))
+          .filter((e) => e.type.startsWith('pointer') && e.pointerType === kind);
+        const down = seen.find((e) => e.type === 'pointerdown');
+        const up = seen.find((e) => e.type === 'pointerup');
+        assert.ok(down && up, `pointer events: ${JSON.stringify(seen)}`);
+        assert.deepEqual([down.x, down.y, down.target], [210, 110, 'target']);
+        assert.deepEqual([up.x, up.y], [270, 150]);
+        const moves = seen.filter((e) => e.type === 'pointermove' && e.t > down.t && e.t < up.t);
+        assert.ok(moves.some((e) => e.x === 240 && e.y === 130), `moves: ${JSON.stringify(moves)}`);
+        if (kind === 'touch') {
+          assert.equal((await events(page, 'touchstart')).length, 1);
+          assert.equal((await events(page, 'touchend')).length, 1);
+        }
+      });
+    });
+  }
+
+  test('a touch page has a coarse pointer and touch points; a plain page has neither', { skip: noTouch }, async () => {
+    const screen = () => ({ coarse: matchMedia('(pointer: coarse)').matches, touchPoints: navigator.maxTouchPoints > 0 });
+    await withFixture({ touch: true }, async (page) => {
+      assert.deepEqual(await page.evaluate(screen), { coarse: true, touchPoints: true });
+    });
+    await withFixture({}, async (page) => {
+      assert.deepEqual(await page.evaluate(screen), { coarse: false, touchPoints: false });
+    });
+  });
+
+  test('a held pointer stays down for the time held', async () => {
+    await withFixture({}, async (page) => {
+      await page.pointerDown(250, 140);
+      await page.sleep(400);
+      await page.pointerUp();
+      const [down] = await events(page, 'pointerdown');
+      const [up] = await events(page, 'pointerup');
+      assert.ok(up.t - down.t >= 380, `held ${up.t - down.t} ms`);
+    });
+  });
+
+  test(`tap and click hit the middle of the element${can.touch ? '' : ' (click only)'}`, async () => {
+    await withFixture({ touch: can.touch }, async (page) => {
+      if (can.touch) await page.tap('#target');
+      await page.click('#target');
+      const clicks = await events(page, 'click');
+      assert.deepEqual(clicks.map((e) => [e.x, e.y, e.target]), (can.touch ? [[250, 140, 'target']] : []).concat([[250, 140, 'target']]));
+    });
+  });
+});
+
+describe('window and pixels', () => {
+  for (const scale of [1, 2, 1.5]) {
+    const skip = !can.fractionalScale && !Number.isInteger(scale) && `${engine.name}: whole device scales only`;
+    test(`viewport, device scale ${scale} and a screenshot in device pixels`, { skip }, async () => {
+      await withFixture({ width: 800, height: 600, scale }, async (page) => {
+        assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]), [800, 600, scale]);
+        const shot = decodePng(await page.screenshot());
+        assert.deepEqual([shot.width, shot.height], [800 * scale, 600 * scale]);
+        const at = (x, y) => Array.from(shot.pixels.slice((y * shot.width + x) * shot.channels, (y * shot.width + x) * shot.channels + 3));
+        // The block covers CSS px 10-40 across and 20-60 down.
+        assert.deepEqual(at(Math.ceil(10 * scale), Math.ceil(20 * scale)), [0xff, 0x80, 0x00]);
+        assert.deepEqual(at(Math.ceil(40 * scale) - 1, Math.ceil(60 * scale) - 1), [0xff, 0x80, 0x00]);
+        assert.deepEqual(at(Math.ceil(10 * scale) - 1, Math.ceil(20 * scale)), [0x12, 0x34, 0x56]);
+        assert.deepEqual(at(Math.ceil(40 * scale), Math.ceil(60 * scale)), [0x12, 0x34, 0x56]);
+        await page.resizeViewport(640, 700);
+        await page.waitFor(() => innerWidth === 640 && innerHeight === 700);
+        assert.equal(await page.evaluate(() => devicePixelRatio), scale);
+      });
+    });
+  }
+
+  test('canvas pixels are read exactly through the page', async () => {
+    await withFixture({}, async (page) => {
+      const { width, height, rgba } = await page.canvasPixels('#canvas');
+      assert.deepEqual([width, height], [4, 2]);
+      assert.deepEqual(Array.from(rgba), [255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 1, 2, 3, 255,
+        250, 251, 252, 255, 0, 0, 0, 255, 128, 128, 128, 255, 9, 8, 7, 255]);
+    });
+  });
+});
+
+describe('record and downloads', () => {
+  test('errors and refused loads are recorded; a clean page records none', async () => {
+    await withFixture({}, async (page) => {
+      assert.deepEqual(await page.record().then((r) => [r.problems, r.blocked]), [[], []]);
+      await page.evaluate(() => {
+        console.error('one');
+        window.failLater('two');
+        Promise.reject(new Error('three'));
+        fetch('http://127.0.0.1:9/four').catch(() => {});
+        const image = new Image();
+        image.src = 'http://127.0.0.1:9/five.png';
+        document.body.append(image);
+      });
+      await page.sleep(300);
+      const { problems, blocked } = await page.record();
+      // WebKit gives an uncaught error of a file:// page to the page as "Script error." only.
+      const uncaught = engine.name === 'webkit' ? 'page error: Script error.' : 'two';
+      for (const word of ['one', uncaught, 'three']) {
+        assert.ok(problems.some((p) => p.includes(word)), `${word} in ${JSON.stringify(problems)}`);
+      }
+      assert.ok(blocked.some((b) => b.startsWith('connect-src') && b.includes('/four')), JSON.stringify(blocked));
+      assert.ok(blocked.some((b) => b.startsWith('img-src') && b.includes('/five.png')), JSON.stringify(blocked));
+    });
+  });
+
+  test('a download is captured with its bytes, from a click on the link or from script', async () => {
+    await withFixture({}, async (page) => {
+      await page.click('#save');
+      await page.evaluate(() => {
+        const link = document.createElement('a');
+        link.download = 'notes.txt';
+        link.href = 'data:text/plain;base64,' + btoa('外角'.length + ' marks');
+        link.click();
+      });
+      const files = await page.downloads();
+      assert.deepEqual(files.map(({ name, type, bytes }) => [name, type, Array.from(bytes)]), [
+        ['picture.png', 'image/png', [137, 80, 78, 71, 0, 255]],
+        ['notes.txt', 'text/plain', Array.from(Buffer.from('2 marks'))],
+      ]);
+      assert.equal(await page.evaluate(() => location.href.endsWith('fixture.html')), true, 'the page stayed');
+    });
+  });
+});

@@ -1,0 +1,144 @@
+// Chromium: Debian's chromium, headless, driven by playwright-core over the DevTools protocol.
+import { accessSync, constants } from 'node:fs';
+import { delimiter, join } from 'node:path';
+
+import { chromium } from 'playwright-core';
+
+import { numLockOff } from './keys.mjs';
+import { DriverPage } from './page.mjs';
+import { recorder } from './recorder.mjs';
+
+export const capabilities = {
+  touch: true,
+  numLockOffKeys: Object.keys(numLockOff),
+  composingKey: true,
+  keyRepeat: true,
+  screenshot: true,
+  collectGarbage: true,
+  fractionalScale: true,
+  minWidth: 0,
+};
+
+// The chromium on PATH (or $CHROMIUM): nothing is downloaded.
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error('no chromium on PATH (install Debian\'s chromium package)');
+}
+
+class ChromiumPage extends DriverPage {
+  constructor(engine, context, page, log) {
+    super(engine);
+    this.context = context;
+    this.page = page;
+    this.log = log;
+    this.cdp = null;
+  }
+
+  async session() {
+    this.cdp ??= await this.context.newCDPSession(this.page);
+    return this.cdp;
+  }
+
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+
+  // Keypad keys go through the DevTools protocol, so that NumLock can be on or off (playwright's
+  // own keypad types what NumLock off types).
+  async key(type, code, { numLock = true } = {}) {
+    if (code in numLockOff) {
+      const digit = code.slice(-1);
+      const { key, keyCode } = numLock ? { key: digit, keyCode: 96 + Number(digit) } : numLockOff[code];
+      const text = numLock && type === 'down' ? { text: digit, unmodifiedText: digit } : {};
+      const cdp = await this.session();
+      await cdp.send('Input.dispatchKeyEvent', {
+        type: type === 'down' ? (numLock ? 'keyDown' : 'rawKeyDown') : 'keyUp',
+        code, key, windowsVirtualKeyCode: keyCode, isKeypad: true, ...text,
+      });
+      return;
+    }
+    await (type === 'down' ? this.page.keyboard.down(code) : this.page.keyboard.up(code));
+  }
+
+  // What an input method sends while it composes: key "Process", key code 229.
+  async pressComposing(code) {
+    const cdp = await this.session();
+    for (const type of ['rawKeyDown', 'keyUp']) {
+      await cdp.send('Input.dispatchKeyEvent', { type, code, key: 'Process', windowsVirtualKeyCode: 229 });
+    }
+  }
+
+  async pointer(type, x, y, kind) {
+    if (kind === 'mouse') {
+      await this.page.mouse.move(x, y);
+      if (type === 'down') await this.page.mouse.down();
+      if (type === 'up') await this.page.mouse.up();
+      return;
+    }
+    const cdp = await this.session();
+    const touchType = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[type];
+    await cdp.send('Input.dispatchTouchEvent', { type: touchType, touchPoints: type === 'up' ? [] : [{ x, y }] });
+  }
+
+  resizeViewport(width, height) { return this.page.setViewportSize({ width, height }); }
+
+  screenshot() { return this.page.screenshot(); }
+
+  async collectGarbage() {
+    const cdp = await this.session();
+    await cdp.send('HeapProfiler.collectGarbage');
+  }
+
+  protocolRecord() { return { problems: [...this.log.problems], requests: [...this.log.requests, ...this.log.refused] }; }
+
+  async close() {
+    if (this.cdp) await this.cdp.detach().catch(() => {});
+    await this.context.close();
+  }
+}
+
+export async function launch() {
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--disable-quic'],
+  });
+  const engine = { name: 'chromium', can: capabilities, version: browser.version() };
+  return {
+    ...engine,
+    async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
+      const context = await browser.newContext({
+        viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+      });
+      const log = { requests: [], refused: [], problems: [] };
+      // Anything but the file itself and inline data is refused, and recorded.
+      await context.route('**/*', (route) => {
+        const requested = route.request().url();
+        if (/^(file|data|blob):/.test(requested)) return route.continue();
+        log.refused.push(requested);
+        return route.abort();
+      });
+      for (const script of [recorder, ...initScripts]) await context.addInitScript(script);
+      const page = await context.newPage();
+      page.on('request', (request) => log.requests.push(request.url()));
+      page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warning') {
+          log.problems.push(`console ${message.type()}: ${message.text()}`);
+        }
+      });
+      page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
+      page.on('crash', () => log.problems.push('page crashed'));
+      await page.goto(url);
+      return new ChromiumPage(engine, context, page, log);
+    },
+    close() { return browser.close(); },
+  };
+}

@@ -1,0 +1,114 @@
+// Firefox: Debian's firefox-esr, headless, driven by puppeteer-core over WebDriver BiDi.
+import puppeteer from 'puppeteer-core';
+
+import { webDriverKey, webDriverNumLockOffKeys } from './keys.mjs';
+import { DriverPage } from './page.mjs';
+import { recorder } from './recorder.mjs';
+
+export const capabilities = {
+  touch: true,
+  numLockOffKeys: webDriverNumLockOffKeys,
+  composingKey: false,
+  keyRepeat: true,
+  screenshot: true,
+  collectGarbage: false,
+  fractionalScale: true,
+  minWidth: 0,
+};
+
+const executablePath = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
+
+// BiDi's touch override is not in this Firefox: a touch screen comes from preferences instead,
+// so touch pages open in a second browser that says it has one (coarse pointer, touch points).
+const touchPreferences = {
+  'ui.primaryPointerCapabilities': 1,
+  'ui.allPointerCapabilities': 1,
+  'dom.w3c_touch_events.enabled': 1,
+  'dom.maxtouchpoints.testing.value': 5,
+};
+
+function start(extraPrefsFirefox = {}) {
+  return puppeteer.launch({
+    browser: 'firefox', executablePath, headless: true, extraPrefsFirefox,
+    // A quiet browser: no updates, telemetry or start pages fetched.
+    args: ['--no-remote'],
+  });
+}
+
+class FirefoxPage extends DriverPage {
+  constructor(engine, context, page, log) {
+    super(engine);
+    this.context = context;
+    this.page = page;
+    this.log = log;
+    this.touches = null;
+    this.viewport = null;
+  }
+
+  evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+
+  key(type, code, options = {}) {
+    const value = webDriverKey(code, options);
+    return type === 'down' ? this.page.keyboard.down(value) : this.page.keyboard.up(value);
+  }
+
+  keyPress(code, options = {}) { return this.page.keyboard.press(webDriverKey(code, options)); }
+
+  async pointer(type, x, y, kind) {
+    if (kind === 'mouse') {
+      await this.page.mouse.move(x, y);
+      if (type === 'down') await this.page.mouse.down();
+      if (type === 'up') await this.page.mouse.up();
+      return;
+    }
+    if (type === 'down') this.touches = await this.page.touchscreen.touchStart(x, y);
+    else if (type === 'move') await this.touches.move(x, y);
+    else {
+      await this.touches.end();
+      this.touches = null;
+    }
+  }
+
+  async resizeViewport(width, height) {
+    this.viewport = { ...this.viewport, width, height };
+    await this.page.setViewport(this.viewport);
+  }
+
+  screenshot() { return this.page.screenshot(); }
+
+  protocolRecord() { return { problems: [...this.log.problems], requests: [...this.log.requests] }; }
+
+  close() { return this.context.close(); }
+}
+
+export async function launch() {
+  const browsers = { plain: await start(), touch: null };
+  const engine = { name: 'firefox', can: capabilities, version: await browsers.plain.version() };
+  return {
+    ...engine,
+    async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
+      if (touch) browsers.touch ??= await start(touchPreferences);
+      const context = await (touch ? browsers.touch : browsers.plain).createBrowserContext();
+      const page = await context.newPage();
+      const log = { requests: [], problems: [] };
+      page.on('request', (request) => log.requests.push(request.url()));
+      page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn') {
+          log.problems.push(`console ${message.type()}: ${message.text()}`);
+        }
+      });
+      page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
+      page.on('error', (error) => log.problems.push(`page crashed: ${error.message}`));
+      const viewport = { width, height, deviceScaleFactor: scale, hasTouch: touch };
+      await page.setViewport(viewport);
+      for (const script of [recorder, ...initScripts]) await page.evaluateOnNewDocument(script);
+      await page.goto(url);
+      const driverPage = new FirefoxPage(engine, context, page, log);
+      driverPage.viewport = viewport;
+      return driverPage;
+    },
+    async close() {
+      await Promise.all([browsers.plain.close(), browsers.touch?.close()]);
+    },
+  };
+}

@@ -1,0 +1,33 @@
+// One interface over the three engines the page is tested in. GAIKAKU_ENGINE picks one:
+// chromium (the default), firefox or webkit.
+//
+//   const browser = await launch();          // browser.name, browser.can (what the engine can do)
+//   const page = await browser.open(url, { width, height, scale, touch, initScripts });
+//   page.press(code, { numLock }), keyDown, keyUp, pointerDown(x, y, 'mouse' | 'touch'),
+//   pointerMove, pointerUp, tap(selector), click(selector), evaluate(fn, arg), waitFor(fn, arg),
+//   canvasPixels(selector), screenshot(), resizeViewport(width, height), record(), downloads(),
+//   close(); and where browser.can says so, pressComposing(code) and collectGarbage().
+//
+// For a test written with playwright: newContext({ viewport, deviceScaleFactor, hasTouch,
+// isMobile }) + goto is open(url, { width, height, scale, touch }); keyboard.press/down/up(code)
+// is press/keyDown/keyUp(code); locator(s).tap()/click() is tap(s)/click(s); mouse.move/down/up
+// is pointerMove/pointerDown/pointerUp (touch: pointerDown(x, y, 'touch')); setViewportSize is
+// resizeViewport; waitForFunction is waitFor; waitForTimeout is sleep; addInitScript is
+// open's initScripts; a download event is downloads() after the click; screenshot() stays.
+import * as chromium from './chromium.mjs';
+import * as firefox from './firefox.mjs';
+import * as webkit from './webkit.mjs';
+
+const engines = { chromium, firefox, webkit };
+
+export const engineName = process.env.GAIKAKU_ENGINE ?? 'chromium';
+if (!(engineName in engines)) {
+  throw new Error(`GAIKAKU_ENGINE=${engineName}: not one of ${Object.keys(engines).join(', ')}`);
+}
+
+// What the chosen engine can do, known before it starts (for skips with their reasons).
+export const can = engines[engineName].capabilities;
+
+export function launch() {
+  return engines[engineName].launch();
+}

@@ -1,0 +1,142 @@
+// What every engine's page offers, built on a few engine primitives that each driver supplies:
+// evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
+// height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
+// pointerPress(x, y, kind) where a driver does a press in one go.
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export class DriverPage {
+  constructor(engine) {
+    this.engine = engine;
+    this.pointerKind = null;  // 'mouse' or 'touch' while a pointer is down
+  }
+
+  // Presses and releases a key given by its KeyboardEvent code ('Digit2', 'Numpad8', 'KeyA',
+  // 'ArrowUp', 'Space', 'Enter', ...). With { numLock: false } a keypad digit types what it types
+  // with NumLock off (code Numpad8, key ArrowUp) where the engine can send that.
+  async press(code, options = {}) {
+    if (this.keyPress) return this.keyPress(code, options);
+    await this.key('down', code, options);
+    await this.key('up', code, options);
+  }
+
+  // Holding a key: each keyDown after the first is a repeat.
+  keyDown(code, options = {}) { return this.key('down', code, options); }
+  keyUp(code, options = {}) { return this.key('up', code, options); }
+
+  // One pointer, by mouse or touch, at CSS pixels of the viewport.
+  async pointerDown(x, y, kind = 'mouse') {
+    if (kind === 'touch' && !this.engine.can.touch) {
+      throw new Error(`${this.engine.name} cannot send touch input`);
+    }
+    this.pointerKind = kind;
+    this.pointerAt = { x, y };
+    await this.pointer('down', x, y, kind);
+  }
+
+  async pointerMove(x, y) {
+    if (!this.pointerKind) {
+      await this.pointer('move', x, y, 'mouse');
+    } else {
+      this.pointerAt = { x, y };
+      await this.pointer('move', x, y, this.pointerKind);
+    }
+  }
+
+  async pointerUp() {
+    const kind = this.pointerKind;
+    if (!kind) throw new Error('no pointer is down');
+    await this.pointer('up', this.pointerAt.x, this.pointerAt.y, kind);
+    this.pointerKind = null;
+  }
+
+  // The centre of the first element that matches a CSS selector, in CSS pixels.
+  async centre(selector) {
+    const box = await this.evaluate((s) => {
+      const element = document.querySelector(s);
+      if (!element) return null;
+      const r = element.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    }, selector);
+    if (!box) throw new Error(`nothing matches ${selector}`);
+    return box;
+  }
+
+  // A press and release of one pointer where it is, in one go where the engine can.
+  async pointerPress(x, y, kind) {
+    await this.pointerDown(x, y, kind);
+    await this.pointerUp();
+  }
+
+  async tap(selector) {
+    const { x, y } = await this.centre(selector);
+    await this.pointerPress(x, y, 'touch');
+  }
+
+  async click(selector) {
+    const { x, y } = await this.centre(selector);
+    await this.pointerPress(x, y, 'mouse');
+  }
+
+  // Waits until fn(arg) in the page returns something truthy, and returns it.
+  async waitFor(fn, arg, { timeout = 10000, what = fn.toString() } = {}) {
+    const end = Date.now() + timeout;
+    for (let delay = 1; ; delay = Math.min(delay * 2, 20)) {
+      const value = await this.evaluate(fn, arg);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`${this.engine.name}: timed out after ${timeout} ms waiting for ${what}`);
+      await sleep(delay);
+    }
+  }
+
+  sleep(ms) { return sleep(ms); }
+
+  // A canvas's pixels read through the page (getImageData): { width, height, rgba }. They are
+  // read from a one-to-one copy, so that the page's own canvas is never read back (Chromium
+  // warns in the console when a canvas is read often).
+  async canvasPixels(selector = 'canvas') {
+    const data = await this.evaluate((s) => {
+      const canvas = document.querySelector(s);
+      const copy = document.createElement('canvas');
+      copy.width = canvas.width;
+      copy.height = canvas.height;
+      const context = copy.getContext('2d', { willReadFrequently: true });
+      context.drawImage(canvas, 0, 0);
+      const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < pixels.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, pixels.subarray(i, i + 0x8000));
+      }
+      return { width: canvas.width, height: canvas.height, base64: btoa(binary) };
+    }, selector);
+    return { width: data.width, height: data.height, rgba: new Uint8Array(Buffer.from(data.base64, 'base64')) };
+  }
+
+  // What went wrong and what was loaded since the page opened: problems (console errors and
+  // warnings, page errors, crashes), requests (every URL asked for, the page's own file too)
+  // and blocked (loads the page's content security policy refused).
+  async record() {
+    const page = await this.evaluate(() => {
+      const r = window.__testRecord;
+      return r ? { problems: r.problems, loads: r.loads, blocked: r.blocked } : null;
+    });
+    const protocol = this.protocolRecord();
+    if (!page) return { problems: [...protocol.problems, 'the recorder script did not run'], requests: protocol.requests, blocked: [] };
+    return {
+      problems: [...protocol.problems, ...page.problems],
+      requests: [...protocol.requests, ...page.loads],
+      blocked: page.blocked,
+    };
+  }
+
+  // Files the page offered for download (clicked anchors with a download attribute), with
+  // their bytes: [{ name, type, bytes }].
+  async downloads() {
+    const list = await this.evaluate(async () => {
+      const r = window.__testRecord;
+      await Promise.all(r.reading);
+      return r.downloads.map(({ name, type, base64 }) => ({ name, type, base64 }));
+    });
+    return list.map(({ name, type, base64 }) => ({ name, type, bytes: base64 === null ? null : Buffer.from(base64, 'base64') }));
+  }
+}

@@ -1,0 +1,301 @@
+// WebKit: Debian's webkit2gtk-driver (WebKitWebDriver starting MiniBrowser in automation mode)
+// on a private Xvfb screen, driven by selenium-webdriver over classic WebDriver with W3C actions.
+import { execFile, spawn } from 'node:child_process';
+import { accessSync, chmodSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { basename, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+import { Builder, Origin } from 'selenium-webdriver';
+
+import { webDriverKey, webDriverNumLockOffKeys } from './keys.mjs';
+import { DriverPage } from './page.mjs';
+import { initSource } from './recorder.mjs';
+
+export const capabilities = {
+  // WebKitGTK delivers WebDriver touch actions as mouse pointers: no real touch here.
+  touch: false,
+  numLockOffKeys: webDriverNumLockOffKeys,
+  composingKey: false,
+  // A key held down sends one keydown: WebKitGTK's driver makes no repeats.
+  keyRepeat: false,
+  // Its own screenshot shows the canvas black; this driver captures the X screen instead.
+  screenshot: true,
+  collectGarbage: false,
+  // The device scale is GDK_SCALE, a whole number.
+  fractionalScale: false,
+  // MiniBrowser's window does not get narrower than this many CSS pixels.
+  minWidth: 447,
+};
+
+const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const webDriverProgram = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+// Room for the largest window the tests open (1366 x 1024 CSS px at scale 2, either way up).
+const screen = { width: 4096, height: 4096 };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Starts Xvfb on a free display number and returns { process, display }.
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let errors = '';
+    let number = '';
+    child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.on('error', (error) => reject(new Error(`cannot start Xvfb (install xvfb): ${error.message}`)));
+    child.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}: ${errors.trim()}`)));
+    child.stdio[3].on('data', (chunk) => {
+      number += chunk;
+      if (number.includes('\n')) resolve({ process: child, display: `:${number.trim()}` });
+    });
+  });
+}
+
+// Ends a process started in a group of its own, and everything it started.
+function endGroup(child, signal = 'SIGTERM') {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, signal);
+  } catch {
+    child.kill(signal);
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function startWebDriver(env) {
+  const port = await freePort();
+  // In a process group of its own, so that its browsers end with it.
+  const child = spawn(webDriverProgram, [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+  let errors = '';
+  let failed = null;
+  child.stderr.on('data', (chunk) => { errors += chunk; });
+  child.on('error', (error) => { failed = new Error(`cannot start ${webDriverProgram} (install webkit2gtk-driver): ${error.message}`); });
+  child.on('exit', (code) => { failed ??= new Error(`${webDriverProgram} exited with ${code}: ${errors.trim()}`); });
+  const url = `http://127.0.0.1:${port}`;
+  for (const end = Date.now() + 10000; Date.now() < end;) {
+    if (failed) throw failed;
+    try {
+      const status = await fetch(`${url}/status`);
+      if (status.ok) return { process: child, url };
+    } catch {
+      // not listening yet
+    }
+    await sleep(20);
+  }
+  endGroup(child);
+  throw new Error(`${webDriverProgram} did not answer on ${url}`);
+}
+
+class WebKitPage extends DriverPage {
+  constructor(engine, driver, display, copy) {
+    super(engine);
+    this.driver = driver;
+    this.display = display;
+    this.copy = copy;
+    this.scale = 1;
+    this.frame = { width: 0, height: 0 };  // what the window adds around its viewport
+  }
+
+  evaluate(fn, arg) { return this.driver.executeScript(fn, arg); }
+
+  key(type, code, options = {}) {
+    const value = webDriverKey(code, options);
+    const actions = this.driver.actions({ async: true });
+    return (type === 'down' ? actions.keyDown(value) : actions.keyUp(value)).perform();
+  }
+
+  keyPress(code, options = {}) {
+    const value = webDriverKey(code, options);
+    return this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform();
+  }
+
+  pointerPress(x, y) {
+    return this.driver.actions({ async: true })
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform();
+  }
+
+  pointer(type, x, y) {
+    const actions = this.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
+    if (type === 'down') actions.press();
+    if (type === 'up') actions.release();
+    return actions.perform();
+  }
+
+  // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
+  // toolbar above it).
+  async resizeViewport(width, height) {
+    if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
+    const window = this.driver.manage().window();
+    let frame = this.frame;
+    for (let attempt = 0; attempt < 4; attempt++) {
+      await window.setRect({ x: 0, y: 0, width: width + frame.width, height: height + frame.height });
+      const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
+      if (inner[0] === width && inner[1] === height) {
+        this.frame = frame;
+        await this.waitFor((size) => innerWidth === size[0] && innerHeight === size[1], [width, height]);
+        return;
+      }
+      frame = { width: frame.width + width - inner[0], height: frame.height + height - inner[1] };
+    }
+    throw new Error(`MiniBrowser will not take a ${width}x${height} viewport`);
+  }
+
+  // The viewport in device pixels, as a PNG captured from the X screen once the page's last
+  // drawing has reached it (two animation frames, then two captures that agree).
+  async screenshot() {
+    let previous = null;
+    for (let attempt = 0; attempt < 5; attempt++) {
+      await this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      const shot = await this.captureScreen();
+      if (previous && shot.equals(previous)) return shot;
+      previous = shot;
+    }
+    throw new Error('the X screen did not settle');
+  }
+
+  // The viewport's part of the X screen: the window's toolbar is above the viewport, and
+  // hidden in fullscreen.
+  async captureScreen() {
+    const [width, height, left, top] = await this.evaluate(() => [innerWidth, innerHeight,
+      screenX + outerWidth - innerWidth, screenY + outerHeight - innerHeight]);
+    const s = this.scale;
+    const crop = `${width * s}x${height * s}+${left * s}+${top * s}`;
+    return new Promise((resolve, reject) => {
+      execFile('import', ['-display', this.display, '-window', 'root', '-crop', crop, '+repage', 'png24:-'],
+        { encoding: 'buffer', maxBuffer: 256 << 20 }, (error, stdout, stderr) => {
+          if (error) reject(new Error(`import: ${error.message} ${stderr}`));
+          else resolve(stdout);
+        });
+    });
+  }
+
+  // WebKitGTK's driver keeps no console log: errors come from the recorder in the page.
+  protocolRecord() { return { problems: [], requests: [] }; }
+
+  async close() {
+    try {
+      await this.driver.quit();
+    } finally {
+      rmSync(this.copy, { force: true });
+    }
+  }
+}
+
+// Fails unless WebDriver's new session comes within `ms` (it waits for ever for a browser
+// that does not start).
+function within(ms, promise, what) {
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+export async function launch() {
+  try {
+    accessSync(miniBrowser, constants.X_OK);
+  } catch {
+    throw new Error(`no MiniBrowser at ${miniBrowser} (install webkit2gtk-driver, or set MINIBROWSER)`);
+  }
+  const children = [];
+  // Ends Xvfb and the driver with its browsers at once, as the test process ends (killed, so
+  // that no browser writes its cache after the folder is removed).
+  const kill = () => {
+    for (const child of children) endGroup(child, 'SIGKILL');
+    Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 100);
+    rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
+  };
+  // Ends the driver with its browsers, then Xvfb, and removes what they kept.
+  const stop = async () => {
+    for (const child of [...children].reverse()) {
+      if (child.exitCode !== null || child.signalCode !== null) continue;
+      const exited = new Promise((resolve) => child.once('exit', resolve));
+      endGroup(child);
+      await Promise.race([exited, sleep(5000)]);
+    }
+    process.removeListener('exit', kill);
+    process.removeListener('SIGTERM', killed);
+    process.removeListener('SIGINT', killed);
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5 });
+  };
+  // Xvfb and the driver would outlive a test process that is ended or stopped.
+  const killed = (signal) => {
+    kill();
+    process.exit(signal === 'SIGINT' ? 130 : 143);
+  };
+  process.once('exit', kill);
+  process.on('SIGTERM', killed);
+  process.on('SIGINT', killed);
+  const dir = mkdtempSync(join(tmpdir(), 'gaikaku-webkit-'));
+  try {
+    const xvfb = await startXvfb();
+    children.push(xvfb.process);
+    const env = {
+      ...process.env, DISPLAY: xvfb.display, GDK_BACKEND: 'x11', NO_AT_BRIDGE: '1',
+      // No session bus: one started for the browser would outlive the test.
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+      // A private place for what MiniBrowser keeps between runs.
+      XDG_CACHE_HOME: join(dir, 'cache'), XDG_DATA_HOME: join(dir, 'data'), XDG_CONFIG_HOME: join(dir, 'config'),
+    };
+    const webDriver = await startWebDriver(env);
+    children.push(webDriver.process);
+    const version = await new Promise((resolve) => {
+      execFile(miniBrowser, ['--version'], { env }, (error, stdout) => resolve(error ? 'unknown' : stdout.trim()));
+    });
+    const engine = { name: 'webkit', can: capabilities, version };
+    // One MiniBrowser start script per device scale: GDK_SCALE is read from its environment.
+    const browserAt = (scale) => {
+      const script = join(dir, `minibrowser-${scale}.sh`);
+      writeFileSync(script, `#!/bin/sh\nGDK_SCALE=${scale} exec '${miniBrowser}' "$@"\n`);
+      chmodSync(script, 0o755);
+      return script;
+    };
+    let copies = 0;
+    return {
+      ...engine,
+      async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
+        if (touch) throw new Error('WebKitGTK has no touch input over WebDriver');
+        if (!Number.isInteger(scale)) throw new Error(`WebKitGTK takes only whole device scales, not ${scale}`);
+        // No script can be put in ahead of the page through this driver: the page is opened
+        // from a copy that runs the recorder (and the test's own scripts) before its own.
+        const file = fileURLToPath(url);
+        const html = readFileSync(file, 'utf8');
+        const at = html.search(/<script\b/i);
+        if (at < 0) throw new Error(`${file} has no script`);
+        const copy = join(dir, `${copies++}-${basename(file)}`);
+        writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
+        const driver = await within(30000, new Builder().usingServer(webDriver.url).withCapabilities({
+          browserName: 'MiniBrowser',
+          'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
+        }).build(), 'MiniBrowser in automation mode');
+        const page = new WebKitPage(engine, driver, xvfb.display, copy);
+        page.scale = scale;
+        try {
+          await driver.get('about:blank');
+          await page.resizeViewport(width, height);
+          await driver.get(pathToFileURL(copy).href);
+        } catch (error) {
+          await page.close().catch(() => {});
+          throw error;
+        }
+        return page;
+      },
+      close: stop,
+    };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}
