@@ -12,6 +12,7 @@ DESKTOP = Path(__file__).resolve().parent.parent / "desktop"
 DRAWN_SIZES = (16, 20, 24, 32)
 FILE_SIZES = (48, 64, 128, 256)
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, str(DESKTOP))
 import make_icon  # noqa: E402  (desktop/make_icon.py)
 
