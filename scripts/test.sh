@@ -33,4 +33,6 @@ for part in desktop web fuzz soak; do
   fi
 done
 
+stage "windows and dist" && scripts/test-windows.sh build && scripts/dist.sh  # gaikaku.exe under wine
+
 stage "all tests passed"
