@@ -14,9 +14,9 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF >/dev/null
 ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
-cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
-ninja -C "$windows" gaikaku-startup-probe >/dev/null
+ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
 
 work=$(mktemp -d /tmp/gaikaku-bench-windows.XXXXXX)
 xvfb_pid=
@@ -54,6 +54,7 @@ native, windows, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.ar
 programs = {
     "floor": [f"{native}/bench/gaikaku-sdl-floor"],
     "sdl": [f"{native}/bench/gaikaku-startup-probe"],
+    "wine floor": ["wine", f"{windows}/win32/gaikaku-win32-floor.exe"],
     "wine": ["wine", f"{windows}/win32/gaikaku-startup-probe.exe"],
 }
 def timed(argv):
@@ -85,10 +86,13 @@ def line(label, t):
           f"(10%: {1000 * q[0]:.1f}, 90%: {1000 * q[-1]:.1f}, {len(t)} runs)")
 line("bare SDL window, one black frame", times["floor"])
 line("SDL desktop program, first menu frame presented", times["sdl"])
+line("bare Win32 window under wine, one black paint", times["wine floor"])
 line("gaikaku.exe under wine, first menu frame painted", times["wine"])
 line("gaikaku.exe under wine, wineserver not running", cold)
 sdl, wine = statistics.median(times["sdl"]), statistics.median(times["wine"])
 pairs = [w / s for w, s in zip(times["wine"], times["sdl"])]
-print(f"{'ratio of medians wine / SDL (warm server)':52} {wine / sdl:.2f}"
+print(f"{'ratio of medians gaikaku.exe (wine) / SDL program':52} {wine / sdl:.2f}"
       f"  (median of run-by-run ratios {statistics.median(pairs):.2f})")
+floor = statistics.median(times["wine floor"])
+print(f"{'ratio of medians gaikaku.exe / bare Win32 window':52} {wine / floor:.2f}")
 PY

@@ -25,7 +25,7 @@ quiet() {  # COMMAND...: runs it, showing its output only when it fails
 # The same configurations as scripts/test-web.sh and scripts/test-windows.sh.
 quiet emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON
 quiet cmake --build build-web -j "$jobs"
-quiet cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+quiet cmake -S . -B build-windows -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON
 quiet cmake --build build-windows -j "$jobs" --target gaikaku
 

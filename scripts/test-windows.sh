@@ -54,7 +54,7 @@ check() {  # NAME COMMAND...: runs one check and reports it
 # ---- the Windows build ----
 
 configure_windows() {  # SOURCE BUILD: the one configure line of the Windows program
-  cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
+  cmake -S "$1" -B "$2" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$1/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
 }
 
@@ -259,10 +259,12 @@ alive() {  # the program runs (a finished child stays as a zombie until it is wa
   [ "$state" != Z ]
 }
 
-start_program() {  # [EXE]: starts the program (by default the built one) and waits for its menu
+start_program() {  # [EXE [ARGUMENT...]]: starts the program (the built one) and waits for its menu
+  local exe=${1:-$program}
+  [ $# -eq 0 ] || shift
   script=
   wid=
-  wine "${1:-$program}" >"$work/program.log" 2>&1 &
+  wine "$exe" "$@" >"$work/program.log" 2>&1 &
   app_pid=$!
   for _ in $(seq 100); do xs_find_window gaikaku.exe && break; alive || break; sleep 0.1; done
   [ -n "$wid" ] || { echo "  no window appeared"; sed 's/^/  | /' "$work/program.log"; return 1; }
@@ -399,6 +401,11 @@ toggle_fullscreen() {  # KEY: on (the whole screen, picture sharp), off again, a
     press f x
 }
 
+starts_fullscreen() {  # for a projector: --fullscreen, and F11 back to the window
+  start_program "$program" --fullscreen && xs_wait_size ${screen_w}x${screen_h} &&
+    timeout 5 xdotool key F11 && xs_wait_size 1280x800 && xs_expect_picture "" && press 1 1
+}
+
 echo "== the window while gathering"
 check "reach the gathering phase" into_gathering
 check "resize to 1000x700: sharp picture, next key takes one step" resize_sharp
@@ -406,6 +413,8 @@ check "the window cannot be made smaller than 640x400" no_smaller_than_picture
 check "resize back to 1280x800: 2x exactly" back_to_2x
 check "F11 toggles borderless fullscreen on and off, is no key, nothing lost" toggle_fullscreen F11
 check "Alt+Enter toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen alt+Return
+stop_program
+check "gaikaku.exe --fullscreen starts fullscreen; F11 gives the window at 2x" starts_fullscreen
 stop_program
 
 # ---- the mouse, held keys ----
@@ -497,10 +506,20 @@ save_twice() {  # two saves within a second: two files, none overwritten
   return 1
 }
 
+title_comes_back() {  # the title tells where the picture went for a few seconds only
+  for _ in $(seq 80); do
+    [ "$(xdotool getwindowname "$wid")" = "多角形の外角の和" ] && return 0
+    sleep 0.1
+  done
+  echo "  the title is still '$(xdotool getwindowname "$wid")'"
+  return 1
+}
+
 echo "== saving the picture"
 check "Ctrl+S saves the picture (2x PNG, exact) into Pictures, says where in the title, is no key" \
   save_picture
 check "Ctrl+S twice at once: a second file, nothing overwritten" save_twice
+check "the plain title comes back after a few seconds" title_comes_back
 stop_program
 
 # ---- closing ----

@@ -599,14 +599,16 @@ class Win32Frontend final : public Frontend {
     return VertexDrag::Start(movable_, ToPicture(cursor.x, cursor.y), GrabRadius()).has_value();
   }
 
+  // Saves the picture shown and says, in the title for a few seconds, where it went.
   void SavePicture() {
     const std::optional<std::wstring> path = SavePictureFile(*frame_);
-    std::wstring title = kWindowTitle;
     try {
-      title += path ? L" — 画像を保存しました: " + *path : L" — 画像を保存できませんでした";
+      const std::wstring title = path ? std::wstring(kWindowTitle) + L" — 画像を保存しました: " + *path
+                                      : std::wstring(kWindowTitle) + L" — 画像を保存できませんでした";
+      SetWindowTextW(window_, title.c_str());
     } catch (const std::bad_alloc&) {
+      SetWindowTextW(window_, path ? L"画像を保存しました" : L"画像を保存できませんでした");
     }
-    SetWindowTextW(window_, title.c_str());
     SetTimer(window_, kTitleTimer, kSavedTitleMs, nullptr);
   }
 
