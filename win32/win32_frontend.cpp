@@ -36,7 +36,7 @@ constexpr wchar_t kWindowTitle[] = L"多角形の外角の和";
 constexpr wchar_t kWindowClass[] = L"gaikaku";
 constexpr int kIconResource = 1;          // win32/gaikaku.rc
 constexpr UINT_PTR kTitleTimer = 1;       // puts the plain title back after a save
-constexpr UINT kSavedTitleMs = 5000;      // how long the title tells where the picture went
+constexpr UINT kSavedTitleMs = 4000;      // how long the title tells where the picture went
 constexpr int kSavedPictureScale = 2;     // 1280 x 800, for a worksheet
 constexpr double kGrabRadiusAt96Dpi = 24; // how near a vertex a drag may start, in 96-DPI pixels
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
@@ -176,41 +176,58 @@ std::wstring TwoDigits(WORD n) {
   return {static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)};
 }
 
-// Writes the picture as a new PNG file in the user's Pictures folder, named by the local date
-// and time; never over an existing file. Returns the file's path, or nothing on failure.
-std::optional<std::wstring> SavePictureFile(const Frame& frame) {
-  try {
-    const std::vector<std::uint8_t> png = EncodePng(frame, kSavedPictureScale);
-    PWSTR folder = nullptr;
-    const HRESULT found = SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &folder);
-    std::wstring directory = SUCCEEDED(found) && folder != nullptr ? folder : L"";
-    CoTaskMemFree(folder);
-    if (directory.empty()) return std::nullopt;
-
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    const std::wstring stem = directory + L"\\gaikaku-" + std::to_wstring(now.wYear) +
-                              TwoDigits(now.wMonth) + TwoDigits(now.wDay) + L"-" +
-                              TwoDigits(now.wHour) + TwoDigits(now.wMinute) + TwoDigits(now.wSecond);
-    for (int n = 1; n <= 100; ++n) {
-      const std::wstring path = stem + (n == 1 ? L"" : L"-" + std::to_wstring(n)) + L".png";
-      const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_EXISTS) continue;
-        return std::nullopt;
-      }
-      DWORD written = 0;
-      const DWORD size = static_cast<DWORD>(png.size());
-      const bool ok = WriteFile(file, png.data(), size, &written, nullptr) != 0 && written == size;
-      const bool closed = CloseHandle(file) != 0;
-      if (ok && closed) return path;
-      DeleteFileW(path.c_str());
-      return std::nullopt;
-    }
-  } catch (const std::bad_alloc&) {
+// The system's own words (in the user's language) for an error code.
+std::wstring ErrorText(DWORD error) {
+  std::array<wchar_t, 256> text{};
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, text.data(), static_cast<DWORD>(text.size()),
+                                      nullptr);
+  std::wstring words(text.data(), length);
+  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.' ||
+                            words.back() == L'。')) {
+    words.pop_back();
   }
-  return std::nullopt;
+  return words.empty() ? L"error " + std::to_wstring(error) : words;
+}
+
+struct SavedPicture {
+  std::wstring path;   // where it went, when it was saved
+  std::wstring error;  // why not, otherwise
+};
+
+// Writes the picture as a new PNG file in the user's Pictures folder, named by the local date
+// and time like the desktop program's (gaikaku-YYYY-MM-DD-hhmmss.png, then -2, -3, ... for more
+// in the same second); never over an existing file.
+SavedPicture SavePictureFile(const Frame& frame) {
+  const std::vector<std::uint8_t> png = EncodePng(frame, kSavedPictureScale);
+  PWSTR folder = nullptr;
+  const HRESULT found = SHGetKnownFolderPath(FOLDERID_Pictures, KF_FLAG_CREATE, nullptr, &folder);
+  const std::wstring directory = SUCCEEDED(found) && folder != nullptr ? folder : L"";
+  CoTaskMemFree(folder);
+  if (directory.empty()) return {L"", ErrorText(static_cast<DWORD>(found))};
+
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::wstring stem = directory + L"\\gaikaku-" + std::to_wstring(now.wYear) + L"-" +
+                            TwoDigits(now.wMonth) + L"-" + TwoDigits(now.wDay) + L"-" +
+                            TwoDigits(now.wHour) + TwoDigits(now.wMinute) + TwoDigits(now.wSecond);
+  for (int attempt = 1;; ++attempt) {
+    const std::wstring path = stem + (attempt == 1 ? L"" : L"-" + std::to_wstring(attempt)) + L".png";
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS && attempt < 1000) continue;
+      return {L"", ErrorText(error)};
+    }
+    DWORD written = 0;
+    const auto size = static_cast<DWORD>(png.size());
+    const bool wrote = WriteFile(file, png.data(), size, &written, nullptr) != 0 && written == size;
+    const DWORD error = wrote ? ERROR_SUCCESS : GetLastError();
+    if (CloseHandle(file) != 0 && wrote) return {path, L""};
+    DeleteFileW(path.c_str());
+    return {L"", ErrorText(error != ERROR_SUCCESS ? error : GetLastError())};
+  }
 }
 
 // The frame enlarged by a whole multiple, off screen: the first half of sharp scaling.
@@ -601,13 +618,13 @@ class Win32Frontend final : public Frontend {
 
   // Saves the picture shown and says, in the title for a few seconds, where it went.
   void SavePicture() {
-    const std::optional<std::wstring> path = SavePictureFile(*frame_);
     try {
-      const std::wstring title = path ? std::wstring(kWindowTitle) + L" — 画像を保存しました: " + *path
-                                      : std::wstring(kWindowTitle) + L" — 画像を保存できませんでした";
+      const SavedPicture saved = SavePictureFile(*frame_);
+      const std::wstring title = saved.error.empty() ? L"画像を保存しました: " + saved.path
+                                                     : L"画像を保存できませんでした: " + saved.error;
       SetWindowTextW(window_, title.c_str());
     } catch (const std::bad_alloc&) {
-      SetWindowTextW(window_, path ? L"画像を保存しました" : L"画像を保存できませんでした");
+      SetWindowTextW(window_, L"画像を保存できませんでした");
     }
     SetTimer(window_, kTitleTimer, kSavedTitleMs, nullptr);
   }
