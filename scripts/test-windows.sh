@@ -36,7 +36,7 @@ work=$(mktemp -d /tmp/gaikaku-windows.XXXXXX)
 passed=0
 failed=0
 app_pid=
-wid=
+xs_wid=
 script=
 
 check() {  # NAME COMMAND...: runs one check and reports it
@@ -90,14 +90,15 @@ check "gaikaku.exe imports system DLLs only" imports_system_dlls_only
 check "gaikaku.exe is byte for byte the same when built again in another folder" reproducible
 
 # ---- X session: Xvfb, openbox, windows, keys and pictures ----
-# (kept apart so that it can join the desktop test's shared X session library)
+# Kept apart, with the names of the desktop test's X session library (scripts/lib/xsession.sh),
+# so that the library can take its place.
 
 xvfb_pid=
 wm_pid=
 
-xs_start() {  # WIDTH HEIGHT: a 24-bit screen with openbox on it; exports DISPLAY
+xs_start() {  # WxH: a 24-bit screen with openbox on it; exports DISPLAY
   # At 8 bits there is no renderer for SDL, at 16 colours are quantised: 24 bits.
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; return 1; }
@@ -120,12 +121,12 @@ xs_stop() {
   xvfb_pid=
 }
 
-xs_find_window() {  # CLASSNAME: sets wid to its visible top-level window
-  wid=$(timeout 5 xdotool search --onlyvisible --classname "$1" 2>/dev/null | tail -n 1) || wid=
-  [ -n "$wid" ]
+xs_find_window() {  # CLASSNAME: its visible top-level window into xs_wid
+  xs_wid=$(timeout 5 xdotool search --onlyvisible --classname "$1" 2>/dev/null | tail -n 1) || wid=
+  [ -n "$xs_wid" ]
 }
 
-xs_window_size() { xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+xs_window_size() { xwininfo -id "$xs_wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
 
 xs_wait_size() {  # WxH, or !WxH for any other size: waits 5 s at most
   local want=$1 now
@@ -186,7 +187,7 @@ xs_matches() {  # RAW WxH REFERENCE
 
 xs_shot() {  # RAW: the window's pixels as raw 8-bit RGB; prints the window's size
   local size
-  size=$(xs_window_size) && timeout 5 "$import" -window "$wid" -depth 8 "rgb:$1" 2>/dev/null &&
+  size=$(xs_window_size) && timeout 5 "$import" -window "$xs_wid" -depth 8 "rgb:$1" 2>/dev/null &&
     echo "$size"
 }
 
@@ -198,7 +199,7 @@ xs_expect_picture() {  # KEYS: waits (5 s at most) until the window shows replay
   shot=$work/shot-$shots.rgb
   for _ in $(seq 100); do
     alive || { echo "  the program is no longer running"; return 1; }
-    if [ -n "$wid" ] && size=$(xs_shot "$shot"); then
+    if [ -n "$xs_wid" ] && size=$(xs_shot "$shot"); then
       result=$(xs_matches "$shot" "$size" "$ref")
       [ "$result" = 0 ] && return 0
     fi
@@ -215,7 +216,9 @@ xs_numlock() {  # on|off: sets NumLock and makes sure it took
   numlockx "$1" && [ "$(numlockx status)" = "Numlock is $1" ]
 }
 
-xs_close_window() { timeout 5 wmctrl -i -c "$wid"; }  # as the title bar's close button does
+xs_close() { timeout 5 wmctrl -i -c "$xs_wid"; }  # as the title bar's close button does
+
+xs_title() { xdotool getwindowname "$xs_wid"; }
 
 # ---- wine, in a prefix of its own ----
 
@@ -263,12 +266,12 @@ start_program() {  # [EXE [ARGUMENT...]]: starts the program (the built one) and
   local exe=${1:-$program}
   [ $# -eq 0 ] || shift
   script=
-  wid=
+  xs_wid=
   wine "$exe" "$@" >"$work/program.log" 2>&1 &
   app_pid=$!
   for _ in $(seq 100); do xs_find_window gaikaku.exe && break; alive || break; sleep 0.1; done
-  [ -n "$wid" ] || { echo "  no window appeared"; sed 's/^/  | /' "$work/program.log"; return 1; }
-  xs_expect_picture "" && timeout 5 xdotool windowfocus --sync "$wid"
+  [ -n "$xs_wid" ] || { echo "  no window appeared"; sed 's/^/  | /' "$work/program.log"; return 1; }
+  xs_expect_picture "" && timeout 5 xdotool windowfocus --sync "$xs_wid"
 }
 
 wait_exit() {  # waits (5 s at most) for the program to end with status 0
@@ -302,7 +305,7 @@ window_check() { wine "$check_tool" "$1" >"$work/check.txt" 2>&1 && tr -d '\r' <
 
 echo "== wine on Xvfb"
 wine_began=$SECONDS
-xs_start "$screen_w" "$screen_h" || fail_early "no X session"
+xs_start "${screen_w}x${screen_h}" || fail_early "no X session"
 wine_start || fail_early "wine did not set up its prefix"
 
 # ---- the menu, a lesson, the keys, the end ----
@@ -311,7 +314,7 @@ menu_shows() {  # the window opens at the rule's size for 90 % of a 1440 x 960 d
   start_program || return 1
   [ "$(xs_window_size)" = 1280x800 ] || { echo "  window is $(xs_window_size), expected 1280x800"; return 1; }
 }
-title_is_japanese() { [ "$(xdotool getwindowname "$wid")" = "多角形の外角の和" ]; }
+title_is_japanese() { [ "$(xs_title)" = "多角形の外角の和" ]; }
 dpi_aware() { [ "$(window_check dpi)" = per-monitor ]; }
 # The window's icon as X shows it (32 x 32) is the program's own, pixel for pixel.
 icon_shown() {
@@ -323,7 +326,7 @@ for i in range(struct.unpack("<H", data[4:6])[0]):
     if w == 32:
         open(sys.argv[2], "wb").write(data[offset:offset + size])
 PY
-  xprop -id "$wid" -notype 32c _NET_WM_ICON | python3 -c '
+  xprop -id "$xs_wid" -notype 32c _NET_WM_ICON | python3 -c '
 import re, struct, sys
 text = sys.stdin.read()
 numbers = [int(n) for n in re.findall(r"\d+", text.split("=", 1)[1])] if "=" in text else []
@@ -383,7 +386,7 @@ into_gathering() {  # quadrilateral, one move, three gathering steps
     press a x && press b x && press c x
 }
 resize_sharp() {  # 1000x700: sharp scaling to 1000x625; the next key takes exactly one step
-  timeout 5 xdotool windowsize "$wid" 1000 700 && xs_wait_size 1000x700 &&
+  timeout 5 xdotool windowsize "$xs_wid" 1000 700 && xs_wait_size 1000x700 &&
     xs_expect_picture "$script" && press d x
 }
 no_smaller_than_picture() {  # Windows itself keeps the client area at 640x400 at least
@@ -393,7 +396,7 @@ no_smaller_than_picture() {  # Windows itself keeps the client area at 640x400 a
   xs_wait_size 640x400 && xs_expect_picture "$script" && press e x
 }
 back_to_2x() {
-  timeout 5 xdotool windowsize "$wid" 1280 800 && xs_wait_size 1280x800 && xs_expect_picture "$script"
+  timeout 5 xdotool windowsize "$xs_wid" 1280 800 && xs_wait_size 1280x800 && xs_expect_picture "$script"
 }
 toggle_fullscreen() {  # KEY: on (the whole screen, picture sharp), off again, and it is no key
   timeout 5 xdotool key "$1" && xs_wait_size ${screen_w}x${screen_h} && xs_expect_picture "$script" &&
@@ -425,9 +428,9 @@ vertex_a() {
 }
 drag() {  # X Y DX DY STEPS: a mouse drag in STEPS moves from (X, Y) by (DX, DY)
   local x=$1 y=$2 i
-  timeout 5 xdotool mousemove --window "$wid" "$x" "$y" && timeout 5 xdotool mousedown 1 || return 1
+  timeout 5 xdotool mousemove --window "$xs_wid" "$x" "$y" && timeout 5 xdotool mousedown 1 || return 1
   for ((i = 1; i <= $5; i++)); do
-    timeout 5 xdotool mousemove --window "$wid" $((x + $3 * i / $5)) $((y + $4 * i / $5)) || return 1
+    timeout 5 xdotool mousemove --window "$xs_wid" $((x + $3 * i / $5)) $((y + $4 * i / $5)) || return 1
     sleep 0.02
   done
   timeout 5 xdotool mouseup 1
@@ -486,7 +489,7 @@ save_picture() {
   file=$(saved_pictures | tail -n 1)
   after=$(saved_pictures | wc -l)
   [ "$after" -eq $((before + 1)) ] || { echo "  no new picture in the Pictures folder"; return 1; }
-  title=$(xdotool getwindowname "$wid")
+  title=$(xs_title)
   case $title in
     *"${file##*/}"*) ;;
     *) echo "  title '$title' does not name ${file##*/}"; return 1 ;;
@@ -508,10 +511,10 @@ save_twice() {  # two saves within a second: two files, none overwritten
 
 title_comes_back() {  # the title tells where the picture went for a few seconds only
   for _ in $(seq 80); do
-    [ "$(xdotool getwindowname "$wid")" = "多角形の外角の和" ] && return 0
+    [ "$(xs_title)" = "多角形の外角の和" ] && return 0
     sleep 0.1
   done
-  echo "  the title is still '$(xdotool getwindowname "$wid")'"
+  echo "  the title is still '$(xs_title)'"
   return 1
 }
 
@@ -530,7 +533,7 @@ close_at() {  # KEYS...: pairs of xdotool key and script, then the window is clo
     press "$1" "$2" || return 1
     shift 2
   done
-  xs_close_window && wait_exit
+  xs_close && wait_exit
 }
 
 echo "== closing the window"
