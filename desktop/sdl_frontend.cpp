@@ -228,10 +228,10 @@ class SdlFrontend final : public Frontend {
         }
         break;
       case SDL_KEYDOWN: {
-        const KeyPress press = TranslateKeyDown(event.key.keysym, event.key.repeat != 0);
-        if (press.kind == KeyPress::Kind::Deliver) keys.Push(press.key);
-        if (press.kind == KeyPress::Kind::ToggleFullscreen) ToggleFullscreen();
-        if (press.kind == KeyPress::Kind::SavePicture) SavePictureFile();
+        const KeyAction action = TranslateKeyDown(event.key.keysym, event.key.repeat != 0);
+        if (action.kind == KeyAction::Kind::Deliver) keys.Push(action.key);
+        if (action.kind == KeyAction::Kind::ToggleFullscreen) ToggleFullscreen();
+        if (action.kind == KeyAction::Kind::SavePicture) SavePictureFile();
         break;
       }
       case SDL_MOUSEBUTTONDOWN:

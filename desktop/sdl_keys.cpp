@@ -1,4 +1,4 @@
-// The desktop window's key table: SDL key-down events to lesson keys and window actions.
+// The desktop window's key table: SDL key-down events read as the shared key-down description.
 #include "desktop/sdl_keys.h"
 
 namespace gaikaku {
@@ -25,8 +25,7 @@ bool IsModifier(SDL_Scancode scancode) {
   }
 }
 
-// The digit of a keypad key, or '\0'. Keypad keys are told by their place on the keyboard,
-// so they give digits with NumLock off too (then their keycodes are cursor keys).
+// The digit of a keypad key, or '\0'.
 char KeypadDigit(SDL_Scancode scancode) {
   if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
     return static_cast<char>('1' + (scancode - SDL_SCANCODE_KP_1));
@@ -34,41 +33,37 @@ char KeypadDigit(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_KP_0 ? '0' : '\0';
 }
 
-Key LessonKey(const SDL_Keysym& keysym) {
-  if (const char digit = KeypadDigit(keysym.scancode); digit != '\0') return Key{digit};
-  switch (keysym.sym) {
-    case SDLK_RIGHT:
-      return kKeyRight;
-    case SDLK_LEFT:
-      return kKeyLeft;
-    case SDLK_UP:
-      return kKeyUp;
-    case SDLK_DOWN:
-      return kKeyDown;
-    default:
-      break;
-  }
-  // Keycodes of character keys are their unshifted character; letters are lower case.
-  if (keysym.sym >= 0x20 && keysym.sym <= 0x7e) return Key{static_cast<char>(keysym.sym)};
-  return kOtherKey;
-}
-
 }  // namespace
 
-KeyPress TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
-  const bool alt = (keysym.mod & KMOD_ALT) != 0;
-  const bool ctrl = (keysym.mod & KMOD_CTRL) != 0;
-  const auto windowAction = [repeat](KeyPress::Kind kind) {
-    return KeyPress{repeat ? KeyPress::Kind::Ignored : kind, Key{}};
-  };
-  if (keysym.sym == SDLK_F11 || (alt && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER))) {
-    return windowAction(KeyPress::Kind::ToggleFullscreen);
+KeyDown ReadKeyDown(const SDL_Keysym& keysym, bool repeat) {
+  using Place = KeyDown::Place;
+  KeyDown down;
+  down.alt = (keysym.mod & KMOD_ALT) != 0;
+  down.ctrl = (keysym.mod & KMOD_CTRL) != 0;
+  down.repeat = repeat;
+  if (IsModifier(keysym.scancode)) {
+    down.place = Place::Modifier;
+  } else if (const char digit = KeypadDigit(keysym.scancode); digit != '\0') {
+    down.place = Place::KeypadDigit;
+    down.character = digit;
+  } else {
+    switch (keysym.sym) {
+      case SDLK_RIGHT: down.place = Place::Right; break;
+      case SDLK_LEFT: down.place = Place::Left; break;
+      case SDLK_UP: down.place = Place::Up; break;
+      case SDLK_DOWN: down.place = Place::Down; break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER: down.place = Place::Enter; break;
+      case SDLK_F11: down.place = Place::F11; break;
+      default:
+        if (keysym.sym >= 0x20 && keysym.sym <= 0x7e) {
+          down.place = Place::Character;
+          down.character = static_cast<char>(keysym.sym);
+        }
+        break;
+    }
   }
-  if (ctrl && keysym.sym == SDLK_s) return windowAction(KeyPress::Kind::SavePicture);
-  if (IsModifier(keysym.scancode)) return {};
-  const Key key = LessonKey(keysym);
-  if (repeat && !RepeatsWhenHeld(key)) return {};
-  return {KeyPress::Kind::Deliver, key};
+  return down;
 }
 
 }  // namespace gaikaku

@@ -1,30 +1,21 @@
-// What one key-down event of the desktop window means: a key for the lesson, or a window action.
+// The desktop window's key table: an SDL key-down event read as the key-down every window decides on.
 #pragma once
 
 #include <SDL.h>
 
-#include "console/key.h"
+#include "console/key_press.h"
 
 namespace gaikaku {
 
-struct KeyPress {
-  enum class Kind {
-    Ignored,
-    Deliver,           // `key` goes to the lesson
-    ToggleFullscreen,  // F11, Alt+Enter
-    SavePicture,       // Ctrl+S: the picture into the user's pictures folder
-  };
-  Kind kind = Kind::Ignored;
-  Key key;  // the key to deliver when kind is Deliver
-};
+// What the event is, for ActOnKeyDown: digits of the keypad by scancode (whatever the NumLock
+// state: with it off their keycodes are cursor keys), the cursor keys, Enter, F11 and the
+// modifiers by keycode or scancode, and every other key by its keycode, which for a character
+// key is its unshifted character (letters in lower case).
+KeyDown ReadKeyDown(const SDL_Keysym& keysym, bool repeat);
 
-// Every key other than the modifiers reaches the program: digits from the main row (by keycode)
-// and from the keypad (by scancode, whatever the NumLock state), the cursor keys as 28 to 31,
-// letters in lower case, other printable characters as themselves, and every remaining key as
-// kOtherKey. F11 and Alt+Enter toggle fullscreen and Ctrl+S saves the picture instead; these
-// never reach the lesson. `repeat` marks a key the system repeats while it is held: the window's
-// own actions and the keys that must act once per press (RepeatsWhenHeld) then do nothing.
-inline constexpr Key kOtherKey{'\x7f'};
-KeyPress TranslateKeyDown(const SDL_Keysym& keysym, bool repeat);
+// The event's meaning: a key for the lesson, or one of the window's own actions.
+inline KeyAction TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
+  return ActOnKeyDown(ReadKeyDown(keysym, repeat));
+}
 
 }  // namespace gaikaku

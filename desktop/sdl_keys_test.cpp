@@ -18,11 +18,11 @@ SDL_Keysym Keysym(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE
 struct KeyCase {
   const char* what;
   SDL_Keysym keysym;
-  KeyPress::Kind kind;
+  KeyAction::Kind kind;
   Key key;
 };
 
-using Kind = KeyPress::Kind;
+using Kind = KeyAction::Kind;
 
 const KeyCase kKeyCases[] = {
     {"main-row digit", Keysym(SDL_SCANCODE_2, SDLK_2), Kind::Deliver, Key{'2'}},
@@ -74,7 +74,7 @@ const KeyCase kKeyCases[] = {
 
 TEST(TranslateKeyDown, GivesTheProgramsKey) {
   for (const KeyCase& c : kKeyCases) {
-    const KeyPress press = TranslateKeyDown(c.keysym, false);
+    const KeyAction press = TranslateKeyDown(c.keysym, false);
     EXPECT_EQ(press.kind, c.kind) << c.what;
     if (c.kind == Kind::Deliver) {
       EXPECT_EQ(press.key.code(), c.key.code()) << c.what;
@@ -108,8 +108,8 @@ TEST(TranslateKeyDown, EveryModifierKeyIsNoKey) {
   for (const Modifier& m : modifiers) {
     for (const Uint16 mod : {Uint16{KMOD_NONE}, m.mod, Uint16(m.mod | KMOD_LSHIFT | KMOD_NUM)}) {
       for (const bool repeat : {false, true}) {
-        const KeyPress press = TranslateKeyDown(Keysym(m.scancode, m.sym, mod), repeat);
-        EXPECT_EQ(press.kind, Kind::Ignored) << m.what << ", mod " << mod << (repeat ? ", repeated" : "");
+        const KeyAction press = TranslateKeyDown(Keysym(m.scancode, m.sym, mod), repeat);
+        EXPECT_EQ(press.kind, Kind::None) << m.what << ", mod " << mod << (repeat ? ", repeated" : "");
       }
     }
   }
@@ -124,7 +124,7 @@ TEST(TranslateKeyDown, AHeldOneActsOncePerPressEveryOtherKeyRepeats) {
   };
   for (const SDL_Keysym& one : ones) {
     EXPECT_EQ(TranslateKeyDown(one, false).key, Key{'1'}) << one.scancode;
-    EXPECT_EQ(TranslateKeyDown(one, true).kind, Kind::Ignored) << one.scancode;
+    EXPECT_EQ(TranslateKeyDown(one, true).kind, Kind::None) << one.scancode;
   }
   const KeyCase repeating[] = {
       {"cursor right", Keysym(SDL_SCANCODE_RIGHT, SDLK_RIGHT), Kind::Deliver, kKeyRight},
@@ -137,17 +137,17 @@ TEST(TranslateKeyDown, AHeldOneActsOncePerPressEveryOtherKeyRepeats) {
       {"Enter", Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN), Kind::Deliver, kOtherKey},
   };
   for (const KeyCase& c : repeating) {
-    const KeyPress press = TranslateKeyDown(c.keysym, true);
+    const KeyAction press = TranslateKeyDown(c.keysym, true);
     EXPECT_EQ(press.kind, Kind::Deliver) << c.what;
     EXPECT_EQ(press.key, c.key) << c.what;
   }
 }
 
 TEST(TranslateKeyDown, TheWindowsOwnKeysDoNothingWhenRepeated) {
-  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_F11, SDLK_F11), true).kind, Kind::Ignored);
+  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_F11, SDLK_F11), true).kind, Kind::None);
   EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT), true).kind,
-            Kind::Ignored);
-  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), true).kind, Kind::Ignored);
+            Kind::None);
+  EXPECT_EQ(TranslateKeyDown(Keysym(SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), true).kind, Kind::None);
 }
 
 TEST(ShowsNothing, RefusesTheSilentFallbackButObeysARequest) {

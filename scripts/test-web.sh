@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the web page (build-web/web/gaikaku.html) with emscripten and tests it in Chromium,
+# Builds the web page (build/web/web/gaikaku.html) with emscripten and tests it in Chromium,
 # Firefox and WebKit (Debian's chromium, firefox-esr and webkit2gtk-driver, all headless or on a
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # random keys; and the driver layer itself on a page of its own. An engine that cannot start
@@ -23,9 +23,9 @@ fi
 cmake --build "$native" --target gaikaku-replay -j "$jobs"
 native=$(cd "$native" && pwd)
 
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
-cmake --build build-web -j "$jobs"
-page=$root/build-web/web/gaikaku.html
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+page=$root/build/web/web/gaikaku.html
 echo "gaikaku.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) bytes gzipped"
 
 cd web/test

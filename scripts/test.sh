@@ -34,4 +34,8 @@ scripts/test-fuzz.sh
 stage soak
 scripts/test-soak.sh
 
+stage "windows and dist"
+scripts/test-windows.sh build/dev  # gaikaku.exe under wine
+scripts/dist.sh
+
 stage "all tests passed"

@@ -1,0 +1,52 @@
+// What one key-down of a physical keyboard means to the program, decided alike in every window.
+#pragma once
+
+#include "console/key.h"
+
+namespace gaikaku {
+
+// A key-down as a window system reports it, reduced to what the decision needs. Each front end
+// fills it from its own event (SDL's keysym, Win32's virtual key and scan code).
+struct KeyDown {
+  enum class Place {
+    Character,    // a key of the main block: `character` is what it gives without Shift
+    KeypadDigit,  // a digit key of the keypad, told by its place whatever NumLock says
+    Right,
+    Left,
+    Up,
+    Down,
+    Enter,     // either Enter key
+    F11,
+    Modifier,  // Shift, Ctrl, Alt, the system keys, AltGr and the lock keys
+    Other,     // every other key (function keys, Escape, Tab, the keypad's operators, ...)
+  };
+  Place place = Place::Other;
+  // Character: the layout's character, letters in lower case ('\0' when it gives none or one
+  // outside printable ASCII); KeypadDigit: '0' to '9'.
+  char character = '\0';
+  bool alt = false;
+  bool ctrl = false;
+  bool repeat = false;  // a repeat of a held key
+};
+
+// What the front end does with it.
+struct KeyAction {
+  enum class Kind {
+    None,              // nothing: a modifier, or a repeat that must not act
+    Deliver,           // hand `key` to the program
+    ToggleFullscreen,  // F11 or Alt+Enter
+    SavePicture,       // Ctrl+S: the front end's own, never a key of the lesson
+  };
+  Kind kind = Kind::None;
+  Key key;  // the key to deliver when kind is Deliver
+};
+
+// The key of every key that gives no printable character, so that the lessons still see a key.
+inline constexpr Key kOtherKey{'\x7f'};
+
+// Digits from the main row and the keypad, the cursor keys as 28 to 31, printable characters as
+// themselves, and every remaining key other than a modifier as kOtherKey. F11, Alt+Enter and
+// Ctrl+S are the window's own and act once per press; a held "1" acts once too.
+KeyAction ActOnKeyDown(const KeyDown& down);
+
+}  // namespace gaikaku

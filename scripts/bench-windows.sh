@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Start-up of the Windows program under wine beside the SDL desktop program, to the first frame:
+# each probe is the program cut short right after painting (presenting) its first menu frame,
+# timed as the whole life of its process. Both run on one Xvfb screen with openbox, alternating
+# run by run.
+# The figures of the Windows section of docs/performance.md.
+# Usage: scripts/bench-windows.sh [RUNS]     (default 50; GAIKAKU_BENCH_BUILD as in bench.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=${GAIKAKU_BENCH_BUILD:-$root/build-bench}
+windows=$root/build/windows
+runs=${1:-50}
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF >/dev/null
+ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
+cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
+ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
+
+work=$(mktemp -d /tmp/gaikaku-bench-windows.XXXXXX)
+xvfb_pid=
+wm_pid=
+cleanup() {
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k >/dev/null 2>&1 || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display")
+# A window manager for both: without one, wine waits 2 s at exit for the window to be withdrawn.
+XDG_CONFIG_HOME=$work/openbox-config openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Wine in a prefix of its own, as in scripts/test-windows.sh; output to files, never a pipe.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CACHE_HOME=$work/home/.cache WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$HOME" "$WINEPREFIX"
+wine wineboot --init >"$work/wineboot.log" 2>&1
+wineserver -w
+
+python3 - "$native" "$windows" "$runs" "$work" <<'PY'
+# Warm: the prefix's wineserver already running (as for every start after the first in a
+# session of wine); cold: each run starts the server itself, which then lingers and goes.
+import os, statistics, subprocess, sys, time
+native, windows, runs, work = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+programs = {
+    "floor": [f"{native}/bench/gaikaku-sdl-floor"],
+    "sdl": [f"{native}/bench/gaikaku-startup-probe"],
+    "wine floor": ["wine", f"{windows}/win32/gaikaku-win32-floor.exe"],
+    "wine": ["wine", f"{windows}/win32/gaikaku-startup-probe.exe"],
+}
+def timed(argv):
+    with open(f"{work}/run.log", "w") as log:
+        t0 = time.perf_counter()
+        subprocess.run(argv, check=True, stdout=log, stderr=log, stdin=subprocess.DEVNULL)
+        return time.perf_counter() - t0
+def server(*args):
+    with open(f"{work}/server.log", "w") as log:
+        subprocess.run(["wineserver", *args], check=True, stdout=log, stderr=log)
+
+times = {name: [] for name in programs}
+server("-p")
+for i in range(runs + 5):
+    for name, argv in programs.items():
+        t = timed(argv)
+        if i >= 5:  # the first five of each warm the caches
+            times[name].append(t)
+server("-k")
+server("-w")
+cold = []
+for _ in range(max(5, runs // 5)):
+    cold.append(timed(programs["wine"]))
+    server("-w")  # until the server the run started has gone again
+
+def line(label, t):
+    q = statistics.quantiles(t, n=10)
+    print(f"{label:52} median {1000 * statistics.median(t):7.1f} ms  "
+          f"(10%: {1000 * q[0]:.1f}, 90%: {1000 * q[-1]:.1f}, {len(t)} runs)")
+line("bare SDL window, one black frame", times["floor"])
+line("SDL desktop program, first menu frame presented", times["sdl"])
+line("bare Win32 window under wine, one black paint", times["wine floor"])
+line("gaikaku.exe under wine, first menu frame painted", times["wine"])
+line("gaikaku.exe under wine, wineserver not running", cold)
+sdl, wine = statistics.median(times["sdl"]), statistics.median(times["wine"])
+pairs = [w / s for w, s in zip(times["wine"], times["sdl"])]
+print(f"{'ratio of medians gaikaku.exe (wine) / SDL program':52} {wine / sdl:.2f}"
+      f"  (median of run-by-run ratios {statistics.median(pairs):.2f})")
+floor = statistics.median(times["wine floor"])
+print(f"{'ratio of medians gaikaku.exe / bare Win32 window':52} {wine / floor:.2f}")
+PY

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Puts the files a teacher copies into dist/: gaikaku.html (the lesson in any browser, one file)
+# and gaikaku.exe (the lesson on Windows, one file), built as the tests build them, and prints
+# their sizes and SHA-256 sums.
+# Usage: scripts/dist.sh      (needs the packages of `scripts/install-deps.sh test`)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+# emcc's optimiser needs Debian's node modules (acorn and friends).
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+for tool in emcmake x86_64-w64-mingw32-g++-win32 cmake ninja sha256sum; do
+  command -v "$tool" >/dev/null || { echo "dist: $tool is missing: run scripts/install-deps.sh test" >&2; exit 1; }
+done
+
+quiet() {  # COMMAND...: runs it, showing its output only when it fails
+  local log status=0
+  log=$(mktemp)
+  "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || cat "$log" >&2
+  rm -f "$log"
+  return "$status"
+}
+
+# The same presets as scripts/test-web.sh and scripts/test-windows.sh use.
+quiet cmake --preset web
+quiet cmake --build --preset web -j "$jobs"
+quiet cmake --preset windows
+quiet cmake --build --preset windows -j "$jobs" --target gaikaku
+
+rm -rf dist
+mkdir dist
+cp build/web/web/gaikaku.html build/windows/win32/gaikaku.exe dist/
+echo "dist/ (copy these to a USB stick, a shared folder or a web server):"
+for file in gaikaku.html gaikaku.exe; do
+  printf '  %-13s %9d bytes  SHA-256 %s\n' "$file" "$(stat -c %s "dist/$file")" \
+    "$(sha256sum "dist/$file" | cut -d' ' -f1)"
+done

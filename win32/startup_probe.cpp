@@ -1,0 +1,8 @@
+// Start-up timing probe: the Windows program up to its first painted menu frame, then out.
+#include <windows.h>
+
+#include "win32/win32_frontend.h"
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
+  return gaikaku::RunWindows({.exitAfterFirstFrame = true});
+}

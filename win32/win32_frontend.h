@@ -1,0 +1,16 @@
+// The Windows front end: a Win32 window that shows the screen and turns key presses into keys.
+#pragma once
+
+namespace gaikaku {
+
+struct WindowsOptions {
+  bool fullscreen = false;  // start fullscreen (for a projector)
+  // Leave with status 0 right after the first frame is painted (for start-up timing).
+  bool exitAfterFirstFrame = false;
+};
+
+// Opens the window, runs the lesson program in it and returns the exit status: 0 when the
+// learner ends the program or closes the window, 1 when the window cannot be made.
+int RunWindows(const WindowsOptions& options);
+
+}  // namespace gaikaku

@@ -1,0 +1,54 @@
+// gaikaku-window-check.exe: asks the running gaikaku window, from outside, what Windows itself
+// knows of it (for the tests under wine): its DPI awareness, and the smallest size it lets
+// itself be made.
+//   gaikaku-window-check.exe dpi      prints "per-monitor", "system" or "unaware"
+//   gaikaku-window-check.exe shrink   asks for a 300 x 200 window, prints the client size then
+// Exits 1 when there is no gaikaku window, 2 on a wrong argument.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+HWND FindGaikakuWindow() { return FindWindowW(L"gaikaku", nullptr); }
+
+int PrintDpiAwareness(HWND window) {
+  switch (GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window))) {
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+      std::puts("per-monitor");
+      return 0;
+    case DPI_AWARENESS_SYSTEM_AWARE:
+      std::puts("system");
+      return 0;
+    default:
+      std::puts("unaware");
+      return 0;
+  }
+}
+
+int Shrink(HWND window) {
+  SetWindowPos(window, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  if (GetClientRect(window, &client) == 0) return 1;
+  std::printf("%ldx%ld\n", client.right - client.left, client.bottom - client.top);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: gaikaku-window-check.exe dpi|shrink\n", stderr);
+    return 2;
+  }
+  const HWND window = FindGaikakuWindow();
+  if (window == nullptr) {
+    std::fputs("no gaikaku window\n", stderr);
+    return 1;
+  }
+  if (std::strcmp(argv[1], "dpi") == 0) return PrintDpiAwareness(window);
+  if (std::strcmp(argv[1], "shrink") == 0) return Shrink(window);
+  std::fputs("usage: gaikaku-window-check.exe dpi|shrink\n", stderr);
+  return 2;
+}
