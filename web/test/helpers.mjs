@@ -194,10 +194,19 @@ const numLockOff = {
   6: ['ArrowRight', 39], 7: ['Home', 36], 8: ['ArrowUp', 38], 9: ['PageUp', 33],
 };
 
-// The on-screen key that types `key` (a digit 1-9 or an arrow name).
+// The on-screen key that types `key` (a digit 1-9 or an arrow name); a digit that moves a vertex
+// also shows its direction.
 export function padKey(page, key) {
   const label = arrowLabels[key] ?? key;
-  return page.locator('#pad [data-key]').filter({ hasText: new RegExp(`^${label}$`) });
+  return page.locator('.cluster [data-key]').filter({ hasText: new RegExp(`^${label}[↑←→↓]?$`) });
+}
+
+// The on-screen keys are hidden at the start where the main pointer is a mouse.
+export async function showPadKeys(page) {
+  if (!(await page.evaluate(() => window.gaikaku.keys))) {
+    await page.locator('#keys-toggle').click();
+    await page.waitForFunction(() => window.gaikaku.keys);
+  }
 }
 
 // Sends one key the way `via` says: 'main' (main-row digits), 'numpad', 'numlock-off' (keypad
@@ -207,6 +216,7 @@ export async function sendKey(page, key, via, cdp) {
   const isDigit = /^[0-9]$/.test(key);
   const isArrow = key in arrowCodes;
   if ((via === 'tap' || via === 'click') && (isArrow || /^[1-9]$/.test(key))) {
+    await showPadKeys(page);
     const button = padKey(page, key);
     if (via === 'tap') await button.tap();
     else await button.click();
