@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page (build-web/web/gaikaku.html) with emscripten and tests it in headless
-# Chromium against the native replay tool: frames, keys, end and restart, layout, random keys.
+# Chromium against the native replay tool: frames, keys, end and restart, layout, drags, held
+# keys, saving the picture, random keys.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
 #   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
 set -euo pipefail
@@ -31,7 +32,8 @@ tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 status=0
 node --test --test-reporter=tap --test-reporter-destination=stdout \
-  --test-reporter=tap --test-reporter-destination="$tap" page.test.mjs fuzz.test.mjs || status=$?
+  --test-reporter=tap --test-reporter-destination="$tap" page.test.mjs layout.test.mjs drag.test.mjs hold.test.mjs \
+  save.test.mjs fuzz.test.mjs || status=$?
 passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
 failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
 echo "web: ${passed:-0} passed, ${failed:-0} failed"
