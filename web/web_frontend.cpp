@@ -166,9 +166,9 @@ PointerEvent TakePointer() {
 
 class WebFrontend final : public Frontend {
  public:
-  WebFrontend()
-      : frame_(std::make_unique<Frame>()),
-        pixels_(std::make_unique<std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>>()) {}
+  // Both buffers are written whole before they are read: left uninitialised, they cost the
+  // first picture no clearing (a megabyte and a quarter).
+  WebFrontend() : frame_(new Frame), pixels_(new PagePixels) {}
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     Present(view.screen());
@@ -324,7 +324,7 @@ class WebFrontend final : public Frontend {
   }
 
   std::unique_ptr<Frame> frame_;
-  std::unique_ptr<std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>> pixels_;
+  std::unique_ptr<PagePixels> pixels_;
   std::optional<VertexDrag> drag_;
   bool dragReleased_ = false;
   PointerMode pointerMode_ = PointerMode::Nothing;

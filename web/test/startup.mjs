@@ -1,7 +1,9 @@
 // Start-up of the page in headless Chromium from file://: time from navigation start to the first
 // menu frame on the canvas, side by side with a bare page that puts one black 640 x 400 frame on
 // a canvas (fresh loads taken in turn, medians and their ratio), and the size of the file.
-// Usage: node startup.mjs [RUNS]   (GAIKAKU_PAGE names the page; see helpers.mjs)
+// Usage: node startup.mjs [RUNS] [--phases]   (GAIKAKU_PAGE names the page; see helpers.mjs)
+//   --phases  also loads a copy of the page with marks added at the steps of its start, and
+//             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -10,7 +12,9 @@ import { gzipSync } from 'node:zlib';
 
 import { launchBrowser, pagePath, pageUrl } from './helpers.mjs';
 
-const runs = Number(process.argv[2] ?? 15);
+const args = process.argv.slice(2);
+const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 15);
+const phases = args.includes('--phases');
 const bytes = readFileSync(pagePath);
 const gzipped = gzipSync(bytes, { level: 9 }).length;
 
@@ -32,6 +36,28 @@ const dir = mkdtempSync(join(tmpdir(), 'gaikaku-startup-'));
 const barePath = join(dir, 'bare.html');
 writeFileSync(barePath, bare);
 
+// The steps of the page's start, each marked where its code begins in the built page.
+const steps = [
+  ['head parsed', '<head>', '<head><script>performance.mark("head parsed")</script>'],
+  ['runtime script', '<script>\n\nvar createGaikaku', '<script>performance.mark("runtime script")</script><script>\n\nvar createGaikaku'],
+  ['page script', "(function () {\n  'use strict';", "(function () {\n  'use strict'; performance.mark('page script');"],
+  ['module decoded', 'var module;try{module=new WebAssembly.Module(bytes)', 'var module;performance.mark("module decoded");try{module=new WebAssembly.Module(bytes)'],
+  ['module compiled', 'receiveInstance(new WebAssembly.Instance(module,imports))', 'performance.mark("module compiled");receiveInstance(new WebAssembly.Instance(module,imports))'],
+  ['main', 'onRuntimeInitialized: function () {', "onRuntimeInitialized: function () { performance.mark('main');"],
+  ['layout measured', 'layouts: measureLayouts,', "layouts: function () { var l = measureLayouts(); performance.mark('layout measured'); return l; },"],
+  ['layout shown', 'showLayout: showLayout,', "showLayout: function (a, b, c, d, e) { showLayout(a, b, c, d, e); performance.mark('layout shown'); },"],
+  ['frame composed', 'present: function (image) {', "present: function (image) { if (!status.frames) performance.mark('frame composed');"],
+];
+const markedPath = join(dir, 'marked.html');
+if (phases) {
+  let html = bytes.toString('utf8');
+  for (const [name, find, replace] of steps) {
+    if (!html.includes(find)) console.log(`(step "${name}" not found in this build of the page)`);
+    html = html.replace(find, replace);
+  }
+  writeFileSync(markedPath, html);
+}
+
 // One fresh load: navigation start to the first frame's mark, and to the first paint that
 // shows it (first contentful paint).
 async function load(browser, url) {
@@ -44,7 +70,8 @@ async function load(browser, url) {
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
       if (!mark || !paint) return null;
       const navigation = performance.getEntriesByType('navigation')[0];
-      return { frame: mark.startTime, paint: paint.startTime, received: navigation.responseEnd, parsed: navigation.domInteractive };
+      const marks = Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]));
+      return { frame: mark.startTime, paint: paint.startTime, received: navigation.responseEnd, parsed: navigation.domInteractive, marks };
     });
     return await handle.jsonValue();
   } finally {
@@ -53,11 +80,12 @@ async function load(browser, url) {
 }
 
 const browser = await launchBrowser();
-const samples = { page: [], bare: [] };
+const samples = { page: [], bare: [], marked: [] };
 try {
   for (let i = 0; i < runs; i++) {
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
+    if (phases) samples.marked.push(await load(browser, pathToFileURL(markedPath).href));
   }
 } finally {
   await browser.close();
@@ -87,4 +115,17 @@ console.log(`bare page (one black frame by putImageData), the same loads in turn
 console.log(`ratio page / bare page, first frame: ${(median(frames) / median(of('bare', 'frame'))).toFixed(2)}; ` +
   `first contentful paint: ${ms(median(of('page', 'paint')))} / ${ms(median(of('bare', 'paint')))} = ` +
   `${(median(of('page', 'paint')) / median(of('bare', 'paint'))).toFixed(2)}`);
+if (phases) {
+  console.log('steps of the page\'s start in the marked copy (median time from navigation start, and the step\'s share):');
+  const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame'];
+  let previous = median(samples.marked.map((s) => s.received));
+  console.log(`  ${'file read'.padEnd(22)} ${ms(previous).padStart(9)}`);
+  for (const name of names) {
+    const times = samples.marked.map((s) => s.marks[name]).filter((t) => t !== undefined);
+    if (!times.length) continue;
+    const at = median(times);
+    console.log(`  ${(name === 'gaikaku-first-frame' ? 'first frame' : name).padEnd(22)} ${ms(at).padStart(9)}  (+${ms(at - previous)})`);
+    previous = at;
+  }
+}
 console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? 'unknown CPU'}`);
