@@ -148,7 +148,8 @@ function checkKeys(m, what) {
 }
 
 // What reaches the screen. At a whole scale every device pixel of the picture is the colour of
-// its picture pixel; at sharp scale, read at the centre of each picture pixel, at least 99 %.
+// its picture pixel; at sharp scale, read at the centre of each picture pixel, at least 99 %;
+// below one device pixel per picture pixel, 90 %.
 async function checkPixels(page, picture, kind, frame, what) {
   const shot = await devicePixels(page);
   const left = Math.round(picture.left), top = Math.round(picture.top);
@@ -181,8 +182,11 @@ async function checkPixels(page, picture, kind, frame, what) {
         if (!same(colourAt(x, y), palette[frame[j * WIDTH + i]])) wrong++;
       }
     }
+    // Reduced below one device pixel per picture pixel, neighbours blend; the picture is still
+    // the frame's, and its plain areas keep their exact colours.
     const share = 1 - wrong / (WIDTH * HEIGHT);
-    assert.ok(share >= 0.99, `${what}: ${(share * 100).toFixed(2)} % of picture pixels read back exactly`);
+    const least = kind === 'sharp' ? 0.99 : 0.9;
+    assert.ok(share >= least, `${what}: ${(share * 100).toFixed(2)} % of picture pixels read back exactly`);
   }
 }
 
@@ -205,6 +209,7 @@ const screens = [
   { name: 'monitor at 175 %', width: 1096, height: 616, scale: 1.75 },
   { name: 'zoomed out', width: 1500, height: 900, scale: 0.8 },
   { name: 'full HD at 200 %', width: 960, height: 540, scale: 2 },
+  { name: 'small window', width: 560, height: 360, scale: 1 },
 ];
 
 describe('the picture as large as the screen allows', () => {
