@@ -20,6 +20,8 @@ export const capabilities = {
   composingKey: false,
   // A key held down sends one keydown: WebKitGTK's driver makes no repeats.
   keyRepeat: false,
+  // Wheel actions reach no page: WebKitGTK's driver sends no wheel events.
+  wheel: false,
   // Its own screenshot shows the canvas black; this driver captures the X screen instead.
   screenshot: true,
   collectGarbage: false,
