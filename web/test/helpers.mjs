@@ -44,11 +44,14 @@ export function paletteIndexOf(r, g, b) {
 }
 
 // Opens the page from file:// in a window of width x height CSS px at a device scale, with or
-// without a touch screen, and waits for the menu. The driver records every request, console
-// message and page error.
+// without a touch screen, and waits for the menu and the page's controls. The driver records
+// every request, console message and page error.
 export async function openPage(browser, options = {}) {
   const page = await browser.open(pageUrl, options);
   await waitIdle(page);
+  // The keys and buttons join the page a display frame after the first picture.
+  await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+    { what: 'the page to show its controls' });
   return page;
 }
 
@@ -180,6 +183,8 @@ export async function showPadKeys(page) {
   if (!(await page.evaluate(() => window.gaikaku.keys))) {
     await page.click('#keys-toggle');
     await page.waitFor(() => window.gaikaku.keys, undefined, { what: 'the on-screen keys to show' });
+    // The program places them (and the picture) in its next wait.
+    await waitIdle(page);
   }
 }
 
