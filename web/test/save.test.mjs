@@ -1,19 +1,19 @@
-// The page's 「画像を保存」 button in headless Chromium: a PNG download named by date and time,
-// the picture on show in the palette's exact colours, every picture pixel a 2 x 2 block.
+// The page's 「画像を保存」 button in the engine GAIKAKU_ENGINE names: a PNG download named by date
+// and time, the picture on show in the palette's exact colours, every picture pixel a 2 x 2 block.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { inflateSync } from 'node:zlib';
 
 import { HEIGHT, WIDTH, launchBrowser, palette, playScript, replayFrame } from './helpers.mjs';
-import { settle, status, withPageAt } from './operations.mjs';
+import { settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// An indexed-colour PNG (8 bits, not interlaced, filter type 0 on every row) as its size, its
-// colour table and its pixels' colour numbers.
+// An indexed-colour PNG as the core writes it (4 bits a pixel, two pixels a byte, not
+// interlaced, filter type 0 on every row) as its size, its colour table and its pixels' colour
+// numbers.
 function readIndexedPng(bytes) {
   assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
   let offset = 8;
@@ -28,7 +28,7 @@ function readIndexedPng(bytes) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      assert.deepEqual([...body.subarray(8, 13)], [8, 3, 0, 0, 0], 'IHDR: 8 bits, indexed, no interlace');
+      assert.deepEqual([...body.subarray(8, 13)], [4, 3, 0, 0, 0], 'IHDR: 4 bits, indexed, no interlace');
     } else if (type === 'PLTE') {
       for (let i = 0; i < body.length; i += 3) colours.push([body[i], body[i + 1], body[i + 2]]);
     } else if (type === 'IDAT') {
@@ -38,26 +38,35 @@ function readIndexedPng(bytes) {
   }
   assert.deepEqual(types, ['IHDR', 'PLTE', 'IDAT', 'IEND']);
   const raw = inflateSync(Buffer.concat(data));
-  assert.equal(raw.length, (width + 1) * height);
+  const stride = Math.ceil(width / 2) + 1;
+  assert.equal(raw.length, stride * height);
   const pixels = new Uint8Array(width * height);
   for (let y = 0; y < height; y++) {
-    assert.equal(raw[y * (width + 1)], 0, `row ${y} filter`);
-    pixels.set(raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1)), y * width);
+    assert.equal(raw[y * stride], 0, `row ${y} filter`);
+    for (let x = 0; x < width; x++) {
+      const byte = raw[y * stride + 1 + (x >> 1)];
+      pixels[y * width + x] = x % 2 === 0 ? byte >> 4 : byte & 15;
+    }
   }
   return { width, height, colours, pixels };
 }
 
+// Clicks 「画像を保存」 and returns the one file the page offered for download since the last save.
 async function save(page) {
-  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#save').click()]);
-  return { name: download.suggestedFilename(), bytes: readFileSync(await download.path()) };
+  const before = (await page.downloads()).length;
+  await page.click('#save');
+  await page.waitFor((n) => window.gaikaku.saved > n, before, { what: 'the picture to be saved' });
+  const files = (await page.downloads()).slice(before);
+  assert.equal(files.length, 1, 'one download per click');
+  assert.equal(files[0].type, 'image/png');
+  return files[0];
 }
 
 test('「画像を保存」 downloads the picture on show: 1280 x 800, the palette\'s colours, named by date and time', async () => {
   await withPageAt(browser, { width: 1366, height: 768 }, async (page) => {
     const script = '3{up}{up}{right}44882';
     await playScript(page, script);
-    const button = page.locator('#save');
-    assert.equal(await button.innerText(), '画像を保存');
+    assert.equal(await textOf(page, '#save'), '画像を保存');
     const framesBefore = (await status(page)).frames;
     const started = new Date();
     const { name, bytes } = await save(page);
