@@ -1,14 +1,12 @@
-// Dragging a vertex on the page's picture in headless Chromium, by mouse and by touch: the very
-// pictures the replay tool draws for the equivalent move keys; nothing away from the vertices or
-// outside shape editing; a grab cursor over a vertex.
+// Dragging a vertex on the page's picture in the engine GAIKAKU_ENGINE names, by mouse and by
+// touch (where the engine has it): the very pictures the replay tool draws for the equivalent
+// move keys; nothing away from the vertices or outside shape editing; a grab cursor over a vertex.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
 import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayPath } from './helpers.mjs';
-import {
-  drag, evaluate, pointerDown, pointerMove, pointerUp, settle, status, withPageAt,
-} from './operations.mjs';
+import { cannot, drag, settle, status, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -45,13 +43,15 @@ const lessons = [
 // 3 left and 2 up.
 const travels = { arrows: [47.3, 31.4], digits: [-38.6, -22.2] };
 const steps = ([x, y]) => [Math.trunc(x / 10), Math.trunc(y / 10)];
+const vias = ['mouse', 'touch'];
+const noVia = (via) => via === 'touch' && cannot.touch;
 
 describe('a drag on a vertex is the move keys that take it there', () => {
   for (const lesson of lessons) {
     for (const which of ['arrows', 'digits']) {
-      for (const via of ['mouse', 'touch']) {
+      for (const via of vias) {
         for (const speed of ['slow', 'fast']) {
-          test(`${lesson.name}, the ${which}' vertex, by ${via}, ${speed}`, async () => {
+          test(`${lesson.name}, the ${which}' vertex, by ${via}, ${speed}`, { skip: noVia(via) }, async () => {
             await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
               await playScript(page, lesson.key);
               const slot = which === 'arrows' ? lesson.arrowSlot : lesson.digitSlot;
@@ -70,20 +70,22 @@ describe('a drag on a vertex is the move keys that take it there', () => {
     }
   }
 
-  test('at a sharp scale and two device pixels per CSS px, by touch', async () => {
-    await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: true }, async (page) => {
-      await playScript(page, '2');
-      assert.equal((await status(page)).kind, 'sharp');
-      const at = await toPage(page);
-      const [vx, vy] = vertexOf('2', 'C');
-      await drag(page, 'touch', at([vx, vy]), at([vx + 64.5, vy - 31]), 8);
-      await settle(page);
-      assertSameFrame(await canvasFrame(page), replayFrame('2666666888'), 'C 6 right, 3 up');
+  for (const via of vias) {
+    test(`at a sharp scale and two device pixels per CSS px, by ${via}`, { skip: noVia(via) }, async () => {
+      await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: via === 'touch' }, async (page) => {
+        await playScript(page, '2');
+        assert.equal((await status(page)).kind, 'sharp');
+        const at = await toPage(page);
+        const [vx, vy] = vertexOf('2', 'C');
+        await drag(page, via, at([vx, vy]), at([vx + 64.5, vy - 31]), 8);
+        await settle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame('2666666888'), 'C 6 right, 3 up');
+      });
     });
-  });
+  }
 
-  test('a drag that goes off the picture takes the vertex off it too', async () => {
-    for (const via of ['mouse', 'touch']) {
+  for (const via of vias) {
+    test(`a drag by ${via} that goes off the picture takes the vertex off it too`, { skip: noVia(via) }, async () => {
       await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
         await playScript(page, '2');
         const { picture } = await status(page);
@@ -98,20 +100,20 @@ describe('a drag on a vertex is the move keys that take it there', () => {
         await settle(page);
         assertSameFrame(await canvasFrame(page), replayFrame('2' + '2'.repeat(down)), `C off the picture by ${via}`);
       });
-    }
-  });
+    });
+  }
 
   test('a drag let go half-way keeps the steps made; a second drag goes on from there', async () => {
     await withPageAt(browser, { width: 1280, height: 900 }, async (page) => {
       await playScript(page, '4');
       const at = await toPage(page);
       const [ax, ay] = vertexOf('4', 'A');
-      await pointerDown(page, 'mouse', ...at([ax, ay]));
-      await pointerMove(page, 'mouse', ...at([ax + 25, ay]), 5);
+      await page.pointerDown(...at([ax, ay]), 'mouse');
+      await page.pointerMove(...at([ax + 25, ay]), { steps: 5 });
       await settle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('4{right}{right}'), 'while held');
-      await pointerMove(page, 'mouse', ...at([ax + 25, ay + 41]), 5);
-      await pointerUp(page, 'mouse');
+      await page.pointerMove(...at([ax + 25, ay + 41]), { steps: 5 });
+      await page.pointerUp();
       await settle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('4{right}{right}{down}{down}{down}{down}'), 'let go');
       await drag(page, 'mouse', at([ax + 20, ay + 40]), at([ax - 1, ay + 40]), 4);
@@ -122,8 +124,8 @@ describe('a drag on a vertex is the move keys that take it there', () => {
 });
 
 describe('elsewhere and at other times a drag does nothing', () => {
-  test('a drag that starts away from the vertices changes nothing', async () => {
-    for (const via of ['mouse', 'touch']) {
+  for (const via of vias) {
+    test(`a drag by ${via} that starts away from the vertices changes nothing`, { skip: noVia(via) }, async () => {
       await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
         await playScript(page, '2');
         const at = await toPage(page);
@@ -136,43 +138,41 @@ describe('elsewhere and at other times a drag does nothing', () => {
         assert.equal((await status(page)).frames, frames, 'no key reached the lesson');
         assertSameFrame(await canvasFrame(page), replayFrame('2'), 'picture unchanged');
       });
-    }
-  });
-
-  test('a drag while the angles are gathered, at the menu or on the keys changes nothing', async () => {
-    await withPageAt(browser, { width: 1280, height: 900, touch: true }, async (page) => {
-      const at = await toPage(page);
-      // The menu.
-      await drag(page, 'touch', at([300, 50]), at([400, 150]), 5);
-      await settle(page);
-      assertSameFrame(await canvasFrame(page), replayFrame(''), 'menu');
-      // Gathering: the vertices stand where shape editing left them.
-      await playScript(page, '21');
-      const frames = (await status(page)).frames;
-      for (const slot of ['A', 'C']) {
-        const v = vertexOf('21', slot);
-        await drag(page, 'touch', at(v), at([v[0] + 50, v[1] - 30]), 5);
-      }
-      await settle(page);
-      assert.equal((await status(page)).frames, frames, 'no key reached the lesson');
-      assertSameFrame(await canvasFrame(page), replayFrame('21'), 'gathering');
     });
-  });
+  }
 
-  test('a second finger while one drags is ignored', async () => {
+  for (const via of vias) {
+    test(`a drag by ${via} while the angles are gathered or at the menu changes nothing`, { skip: noVia(via) }, async () => {
+      await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
+        const at = await toPage(page);
+        // The menu.
+        await drag(page, via, at([300, 50]), at([400, 150]), 5);
+        await settle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame(''), 'menu');
+        // Gathering: the vertices stand where shape editing left them.
+        await playScript(page, '21');
+        const frames = (await status(page)).frames;
+        for (const slot of ['A', 'C']) {
+          const v = vertexOf('21', slot);
+          await drag(page, via, at(v), at([v[0] + 50, v[1] - 30]), 5);
+        }
+        await settle(page);
+        assert.equal((await status(page)).frames, frames, 'no key reached the lesson');
+        assertSameFrame(await canvasFrame(page), replayFrame('21'), 'gathering');
+      });
+    });
+  }
+
+  test('a second finger while one drags is ignored', { skip: cannot.touch }, async () => {
     await withPageAt(browser, { width: 1280, height: 900, touch: true }, async (page) => {
       await playScript(page, '2');
       const at = await toPage(page);
       const a = vertexOf('2', 'A');
       const c = vertexOf('2', 'C');
-      const cdp = await page.context().newCDPSession(page);
-      const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
-        type, touchPoints: points.map(([x, y], id) => ({ x, y, id })),
-      });
-      await touch('touchStart', [at(a)]);
-      await touch('touchStart', [at(a), at(c)]);
-      await touch('touchMove', [at([a[0] + 31, a[1]]), at([c[0] - 45, c[1]])]);
-      await touch('touchEnd', []);
+      await page.touches([at(a)]);
+      await page.touches([at(a), at(c)]);
+      await page.touches([at([a[0] + 31, a[1]]), at([c[0] - 45, c[1]])]);
+      await page.touches([]);
       await settle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}'), 'only the first finger drags');
     });
@@ -182,28 +182,27 @@ describe('elsewhere and at other times a drag does nothing', () => {
 describe('the cursor', () => {
   test('a mouse over a movable vertex shows a grab cursor, grabbing while it drags', async () => {
     await withPageAt(browser, { width: 1280, height: 900 }, async (page) => {
-      const cursor = () => evaluate(page, () => getComputedStyle(document.getElementById('view').hidden
+      const cursor = () => page.evaluate(() => getComputedStyle(document.getElementById('view').hidden
         ? document.getElementById('screen') : document.getElementById('view')).cursor);
       const at = await toPage(page);
       await playScript(page, '2');
       const a = vertexOf('2', 'A');
-      await page.mouse.move(...at([a[0] + 6, a[1] + 5]));
+      await page.pointerMove(...at([a[0] + 6, a[1] + 5]));
       await settle(page);
       assert.equal(await cursor(), 'grab', 'over A');
-      await page.mouse.move(...at([450, 200]));
+      await page.pointerMove(...at([450, 200]));
       await settle(page);
       assert.equal(await cursor(), 'auto', 'away from the vertices');
       const c = vertexOf('2', 'C');
-      await page.mouse.move(...at(c));
-      await page.mouse.down();
-      await page.mouse.move(...at([c[0] + 12, c[1]]));
+      await page.pointerDown(...at(c), 'mouse');
+      await page.pointerMove(...at([c[0] + 12, c[1]]));
       await settle(page);
       assert.equal(await cursor(), 'grabbing', 'while dragging C');
-      await page.mouse.up();
+      await page.pointerUp();
       await settle(page);
       assert.equal(await cursor(), 'grab', 'C came along with the pointer');
       // Once editing ends, the same place is nothing to grab.
-      await page.keyboard.press('Digit1');
+      await page.press('Digit1');
       await settle(page);
       assert.equal(await cursor(), 'auto', 'gathering');
     });
