@@ -1,16 +1,19 @@
-// The page's layout in headless Chromium: the picture as large as the space the controls leave
-// it, exact or sharp device pixels, the keys shown and hidden, the phone's keys beside the
-// picture, no scrolling, fullscreen, resizing, and the picture's text for screen readers.
+// The page's layout in the engine GAIKAKU_ENGINE names: the picture as large as the space the
+// controls leave it, exact or sharp device pixels, the keys shown and hidden, the phone's keys
+// beside the picture, no scrolling, fullscreen, resizing, and the picture's text for screen
+// readers. Screens the engine cannot be (a device scale, a width, a touch screen) are skipped
+// with the reason.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { execFileSync } from 'node:child_process';
 
 import {
-  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, playScript, replayFrame, replayPath,
+  HEIGHT, WIDTH, assertSameFrame, canvasFrame, engine, launchBrowser, palette, playScript, replayFrame, replayPath,
+  showPadKeys, waitFitted,
 } from './helpers.mjs';
 import {
-  centreOf, devicePixels, evaluate, resize, settle, status, waitFor, withPageAt,
+  attributeOf, cannot, centreOf, clustersShown, devicePixels, settle, status, textOf, withPageAt,
 } from './operations.mjs';
 
 let browser;
@@ -19,7 +22,7 @@ after(async () => { await browser?.close(); });
 
 // Everything on show that the layout places, in CSS px.
 async function measure(page) {
-  return evaluate(page, () => {
+  return page.evaluate(() => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
@@ -212,18 +215,28 @@ const screens = [
   { name: 'small window', width: 560, height: 360, scale: 1 },
 ];
 
+// A screen as this engine can open it: a touch screen only where it has one.
+const asOpened = (s) => ({ ...s, touch: !!s.touch && engine.can.touch });
+const touchless = (t, s) => {
+  if (s.touch && !engine.can.touch) t.diagnostic(`${cannot.touch}: laid out as a screen without touch`);
+};
+
 describe('the picture as large as the screen allows', () => {
   for (const s of screens) {
-    test(`${s.name}: ${s.width}x${s.height} at ${s.scale}, keys as they start and toggled`, async () => {
-      await withPageAt(browser, s, async (page) => {
+    test(`${s.name}: ${s.width}x${s.height} at ${s.scale}, keys as they start and toggled`, {
+      skip: cannot.scale(s.scale) || cannot.width(s.width),
+    }, async (t) => {
+      touchless(t, s);
+      const opened = asOpened(s);
+      await withPageAt(browser, opened, async (page) => {
         await playScript(page, script);
         const frame = replayFrame(script);
         // The keys start shown where the main pointer is coarse.
-        assert.equal((await status(page)).keys, !!s.touch, 'keys at the start');
+        assert.equal((await status(page)).keys, opened.touch, 'keys at the start');
         for (const keys of ['at the start', 'toggled']) {
           if (keys === 'toggled') {
-            await page.locator('#keys-toggle').click();
-            await waitFor(page, (shown) => window.gaikaku.keys === shown, !s.touch);
+            await page.click('#keys-toggle');
+            await page.waitFor((shown) => window.gaikaku.keys === shown, !opened.touch);
           }
           await settle(page);
           const m = await measure(page);
@@ -236,8 +249,11 @@ describe('the picture as large as the screen allows', () => {
     });
   }
 
-  test('a landscape phone has its keys beside the picture, a projector under it', async () => {
-    await withPageAt(browser, { width: 740, height: 360, scale: 3, touch: true }, async (page) => {
+  test('a landscape phone has its keys beside the picture, a projector under it', async (t) => {
+    const phone = { width: 740, height: 360, scale: 3, touch: true };
+    touchless(t, phone);
+    await withPageAt(browser, asOpened(phone), async (page) => {
+      await showPadKeys(page);
       await settle(page);
       const m = await measure(page);
       for (const k of m.controls.filter((c) => c.key)) {
@@ -249,7 +265,7 @@ describe('the picture as large as the screen allows', () => {
       assert.ok(arrow.right <= m.picture.left + 0.5 && digit.left >= m.picture.right - 0.5);
     });
     await withPageAt(browser, { width: 1024, height: 768, scale: 1 }, async (page) => {
-      await page.locator('#keys-toggle').click();
+      await page.click('#keys-toggle');
       await settle(page);
       const m = await measure(page);
       const keys = m.controls.filter((c) => c.key);
@@ -259,17 +275,19 @@ describe('the picture as large as the screen allows', () => {
     });
   });
 
-  test('turning the device and resizing the window refit the picture at once', async () => {
-    await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: true }, async (page) => {
+  test('turning the device and resizing the window refit the picture at once', async (t) => {
+    const tablet = { width: 1024, height: 768, scale: 2, touch: true };
+    touchless(t, tablet);
+    await withPageAt(browser, asOpened(tablet), async (page) => {
       await settle(page);
       const landscape = checkLayout(await measure(page), 'landscape');
-      await resize(page, 768, 1024);
-      await waitFor(page, () => window.gaikaku.fitted === `${innerWidth}x${innerHeight}@${devicePixelRatio}`);
+      await page.resizeViewport(768, 1024);
+      await waitFitted(page);
       await settle(page);
       const portrait = checkLayout(await measure(page), 'portrait');
       assert.ok(portrait.width < landscape.width, 'portrait picture as wide as the landscape one');
-      await resize(page, 1920, 1080);
-      await waitFor(page, () => window.gaikaku.fitted === `${innerWidth}x${innerHeight}@${devicePixelRatio}`);
+      await page.resizeViewport(1920, 1080);
+      await waitFitted(page);
       await settle(page);
       checkLayout(await measure(page), 'full HD');
     });
@@ -281,50 +299,62 @@ describe('the picture as large as the screen allows', () => {
       await playScript(page, ended);
       assert.equal((await status(page)).ended, true, 'the lesson ended');
       const before = (await status(page)).picture;
-      await resize(page, 1600, 900);
-      await waitFor(page, () => window.gaikaku.fitted === `${innerWidth}x${innerHeight}@${devicePixelRatio}`);
+      await page.resizeViewport(1600, 900);
+      await waitFitted(page);
       const afterResize = (await status(page)).picture;
       assert.ok(afterResize.width > before.width, 'picture grew with the window');
-      await waitFor(page, () => window.gaikaku.shown === window.gaikaku.frames);
+      await page.waitFor(() => window.gaikaku.shown === window.gaikaku.frames);
       const m = await measure(page);
       assert.ok(Math.abs(m.picture.width - afterResize.width) < 0.01);
       assertSameFrame(await canvasFrame(page), replayFrame(ended), 'the last picture stays');
     });
   });
 
-  test('the page never scrolls, whatever the wheel, keys or a script ask', async () => {
-    await withPageAt(browser, { width: 740, height: 360, scale: 3, touch: true }, async (page) => {
-      await settle(page);
-      await page.mouse.move(300, 200);
-      await page.mouse.wheel(0, 800);
-      await page.keyboard.press('PageDown');
-      await page.keyboard.press('End');
-      await evaluate(page, () => window.scrollTo(0, 500));
-      await page.waitForTimeout(100);
-      assert.deepEqual(await evaluate(page, () => [window.scrollX, window.scrollY]), [0, 0]);
+  // The ways a page might scroll, each tried on a landscape phone, where the page is smallest.
+  const scrolls = [
+    { name: 'the mouse wheel', skip: cannot.wheel, by: (page) => page.wheel(300, 200, 0, 800) },
+    {
+      name: 'keys or a script',
+      by: async (page) => {
+        await page.press('PageDown');
+        await page.press('End');
+        await page.evaluate(() => window.scrollTo(0, 500));
+      },
+    },
+  ];
+  for (const { name, skip, by } of scrolls) {
+    test(`the page never scrolls by ${name}`, { skip }, async (t) => {
+      const phone = { width: 740, height: 360, scale: 3, touch: true };
+      touchless(t, phone);
+      await withPageAt(browser, asOpened(phone), async (page) => {
+        await settle(page);
+        await by(page);
+        await page.sleep(100);
+        assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+      });
     });
-  });
+  }
 
   test('the fullscreen button fills the screen and back; keys still reach the lesson, not the button', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
       await playScript(page, '2');
       // Reachable: nothing lies over it.
       const [x, y] = await centreOf(page, '#fullscreen');
-      assert.equal(await evaluate(page, ([px, py]) => document.elementFromPoint(px, py)?.id, [x, y]), 'fullscreen');
-      await page.locator('#fullscreen').click();
-      await waitFor(page, () => document.fullscreenElement === document.documentElement &&
+      assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.id, [x, y]), 'fullscreen');
+      await page.click('#fullscreen');
+      await page.waitFor(() => document.fullscreenElement === document.documentElement &&
         document.getElementById('fullscreen').textContent === '全画面を終わる');
-      await waitFor(page, () => window.gaikaku.fitted === `${innerWidth}x${innerHeight}@${devicePixelRatio}`);
+      await waitFitted(page);
       await settle(page);
       checkLayout(await measure(page), 'fullscreen');
       // Focus on the button must not turn Space or Enter into presses of it.
-      await page.locator('#fullscreen').focus();
-      await page.keyboard.press('Space');
-      await page.keyboard.press('Enter');
+      await page.evaluate(() => document.getElementById('fullscreen').focus());
+      await page.press('Space');
+      await page.press('Enter');
       await settle(page);
-      assert.equal(await evaluate(page, () => document.fullscreenElement === document.documentElement), true);
-      await page.locator('#fullscreen').click();
-      await waitFor(page, () => document.fullscreenElement === null &&
+      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
+      await page.click('#fullscreen');
+      await page.waitFor(() => document.fullscreenElement === null &&
         document.getElementById('fullscreen').textContent === '全画面');
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
@@ -336,44 +366,45 @@ describe('the keys give way to the picture', () => {
   test('a clearly labelled toggle shows and hides the keys; the picture takes the room', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
       await settle(page);
-      const toggle = page.locator('#keys-toggle');
-      assert.equal(await toggle.innerText(), 'キーを出す');
-      assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
-      assert.equal(await page.locator('.cluster:visible').count(), 0, 'keys hidden with a mouse');
+      assert.equal(await textOf(page, '#keys-toggle'), 'キーを出す');
+      assert.equal(await attributeOf(page, '#keys-toggle', 'aria-expanded'), 'false');
+      assert.equal(await clustersShown(page), 0, 'keys hidden with a mouse');
       const hidden = checkLayout(await measure(page), 'hidden');
-      await toggle.click();
+      await page.click('#keys-toggle');
       await settle(page);
-      assert.equal(await toggle.innerText(), 'キーをかくす');
-      assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
+      assert.equal(await textOf(page, '#keys-toggle'), 'キーをかくす');
+      assert.equal(await attributeOf(page, '#keys-toggle', 'aria-expanded'), 'true');
       const shown = checkLayout(await measure(page), 'shown');
       assert.ok(shown.width < hidden.width, 'the keys take room from the picture');
       // The keys work, and the toggle took no key from the lesson.
-      await page.locator('[data-key="50"]').click();
+      await page.click('[data-key="50"]');
       await settle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2'), 'the on-screen 2');
-      await toggle.click();
+      await page.click('#keys-toggle');
       await settle(page);
-      assert.equal(await page.locator('.cluster:visible').count(), 0);
+      assert.equal(await clustersShown(page), 0);
       assert.deepEqual(checkLayout(await measure(page), 'hidden again'), hidden);
     });
   });
 
-  test('with a finger or pen as the main pointer the keys are shown at the start; no setting is kept', async () => {
+  test('with a finger or pen as the main pointer the keys are shown at the start; no setting is kept', {
+    skip: cannot.touch,
+  }, async () => {
     for (let i = 0; i < 2; i++) {
       await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: true }, async (page) => {
         await settle(page);
-        assert.equal(await page.locator('#keys-toggle').innerText(), 'キーをかくす');
-        assert.equal(await page.locator('.cluster:visible').count(), 2);
-        await page.locator('#keys-toggle').tap();
-        await waitFor(page, () => !window.gaikaku.keys);
-        assert.deepEqual(await evaluate(page, () => [localStorage.length, sessionStorage.length, document.cookie]), [0, 0, '']);
+        assert.equal(await textOf(page, '#keys-toggle'), 'キーをかくす');
+        assert.equal(await clustersShown(page), 2);
+        await page.tap('#keys-toggle');
+        await page.waitFor(() => !window.gaikaku.keys);
+        assert.deepEqual(await page.evaluate(() => [localStorage.length, sessionStorage.length, document.cookie]), [0, 0, '']);
       });
     }
   });
 
   test('on-screen 8 4 6 2 show which way they move the vertex', async () => {
-    await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: true }, async (page) => {
-      const marks = await evaluate(page, () => Object.fromEntries(['56', '52', '54', '50'].map((code) => {
+    await withPageAt(browser, { width: 1024, height: 768, scale: 2, touch: engine.can.touch }, async (page) => {
+      const marks = await page.evaluate(() => Object.fromEntries(['56', '52', '54', '50'].map((code) => {
         const key = document.querySelector(`[data-key="${code}"]`);
         return [key.firstChild.textContent, key.querySelector('.mark')?.textContent];
       })));
@@ -392,27 +423,27 @@ describe('the picture\'s text for screen readers', () => {
   test('a polite live region holds the text grid\'s rows at every frame, announced once per change', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
       await settle(page);
-      const region = page.locator('#screen-text');
-      assert.equal(await region.getAttribute('aria-live'), 'polite');
-      assert.equal(await evaluate(page, () => document.getElementById('screen').getAttribute('aria-describedby')), 'screen-text');
-      assert.equal(await region.textContent(), replayText(''));
-      await evaluate(page, () => {
+      const region = () => textOf(page, '#screen-text');
+      assert.equal(await attributeOf(page, '#screen-text', 'aria-live'), 'polite');
+      assert.equal(await attributeOf(page, '#screen', 'aria-describedby'), 'screen-text');
+      assert.equal(await region(), replayText(''));
+      await page.evaluate(() => {
         window.regionChanges = 0;
         new MutationObserver((records) => { window.regionChanges += records.length ? 1 : 0; })
           .observe(document.getElementById('screen-text'), { childList: true, characterData: true, subtree: true });
       });
       // The question and the instruction: one change.
       await playScript(page, '2');
-      assert.equal(await region.textContent(), replayText('2'));
-      assert.equal(await evaluate(page, () => window.regionChanges), 1);
+      assert.equal(await region(), replayText('2'));
+      assert.equal(await page.evaluate(() => window.regionChanges), 1);
       // Moving a vertex redraws the picture but not its text: nothing to announce again.
       await playScript(page, '{right}{right}8');
-      assert.equal(await evaluate(page, () => window.regionChanges), 1);
-      assert.equal(await region.textContent(), replayText('2{right}{right}8'));
+      assert.equal(await page.evaluate(() => window.regionChanges), 1);
+      assert.equal(await region(), replayText('2{right}{right}8'));
       // Gathering's messages change the text again.
       await playScript(page, '1');
-      assert.equal(await region.textContent(), replayText('2{right}{right}81'));
-      assert.equal(await evaluate(page, () => window.regionChanges), 2);
+      assert.equal(await region(), replayText('2{right}{right}81'));
+      assert.equal(await page.evaluate(() => window.regionChanges), 2);
     });
   });
 });
