@@ -123,13 +123,16 @@ class WebKitPage extends DriverPage {
     return this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform();
   }
 
+  // Moves take no time (selenium's own moves take 100 ms each, which made every press and
+  // release that much late).
   pointerPress(x, y) {
     return this.driver.actions({ async: true })
-      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform();
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }).press().release().perform();
   }
 
   pointer(type, x, y) {
-    const actions = this.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
+    const actions = this.driver.actions({ async: true })
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 });
     if (type === 'down') actions.press();
     if (type === 'up') actions.release();
     return actions.perform();
