@@ -11,9 +11,10 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { decodePng, engine, launchBrowser } from './helpers.mjs';
+import { cannot } from './operations.mjs';
 
 const { can } = engine;
-const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
+const noTouch = cannot.touch;
 
 // A page that logs its input events, shows a block of known colour and offers a download.
 const fixture = `<!doctype html>
@@ -176,9 +177,7 @@ describe('pointers', () => {
     });
   });
 
-  test('a turn of the mouse wheel arrives as a wheel event', {
-    skip: !can.wheel && `${engine.name}: its driver sends no wheel events`,
-  }, async () => {
+  test('a turn of the mouse wheel arrives as a wheel event', { skip: cannot.wheel }, async () => {
     await withFixture({}, async (page) => {
       await page.evaluate(() => addEventListener('wheel', (e) => window.events.push({ type: 'wheel', x: e.clientX, y: e.clientY, dy: e.deltaY })));
       await page.wheel(250, 140, 0, 300);

@@ -9,10 +9,11 @@ import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, isShown, launchBrowser,
   numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, waitIdle,
 } from './helpers.mjs';
+import { cannot } from './operations.mjs';
 
 const { can } = engine;
 // Reasons for what this engine cannot do, shown as skips.
-const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
+const noTouch = cannot.touch;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
