@@ -2,8 +2,9 @@
 #include "replay/report.h"
 
 #include "console/float_text.h"
-#include "console/utf8.h"
 #include "console/key_script.h"
+#include "console/screen_text.h"
+#include "console/utf8.h"
 
 namespace gaikaku {
 
@@ -25,14 +26,8 @@ std::string StateReport(const LessonState& state, bool ended) {
 std::string TextReport(const Screen& screen) {
   std::string out;
   for (int row = 0; row < kRows; ++row) {
-    std::string line = "|";
-    for (int column = 0; column < kColumns; ++column) {
-      const TextCell& cell = screen.cell(column, row);
-      if (cell.part == TextCell::Part::WideRight) continue;
-      AppendUtf8(line, cell.character);
-    }
-    while (line.size() > 1 && line.back() == ' ') line.pop_back();
-    out += line;
+    out += '|';
+    out += TextRow(screen, row);
     out += '\n';
   }
   return out;

@@ -11,9 +11,10 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { decodePng, engine, launchBrowser } from './helpers.mjs';
+import { cannot } from './operations.mjs';
 
 const { can } = engine;
-const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
+const noTouch = cannot.touch;
 
 // A page that logs its input events, shows a block of known colour and offers a download.
 const fixture = `<!doctype html>
@@ -102,14 +103,17 @@ describe('keys', () => {
     });
   }
 
-  test(`a key held down ${can.keyRepeat ? 'repeats' : 'sends one keydown (no repeats in this engine)'}`, async () => {
-    await withFixture({}, async (page) => {
-      for (let i = 0; i < 3; i++) await page.keyDown('ArrowLeft');
-      await page.keyUp('ArrowLeft');
-      const repeats = (await events(page, 'keydown')).map((e) => e.repeat);
-      assert.deepEqual(repeats, can.keyRepeat ? [false, true, true] : [false]);
+  // Main-row and keypad keys too: the page's "1" must tell a repeat from a new press.
+  for (const code of ['ArrowLeft', 'Digit1', 'Numpad1']) {
+    test(`${code} held down ${can.keyRepeat ? 'repeats' : 'sends one keydown (no repeats in this engine)'}`, async () => {
+      await withFixture({}, async (page) => {
+        for (let i = 0; i < 3; i++) await page.keyDown(code);
+        await page.keyUp(code);
+        const downs = (await events(page, 'keydown')).map((e) => [e.code, e.repeat]);
+        assert.deepEqual(downs, can.keyRepeat ? [[code, false], [code, true], [code, true]] : [[code, false]]);
+      });
     });
-  });
+  }
 });
 
 describe('pointers', () => {
@@ -144,6 +148,42 @@ describe('pointers', () => {
     });
     await withFixture({}, async (page) => {
       assert.deepEqual(await page.evaluate(screen), { coarse: false, touchPoints: false });
+    });
+  });
+
+  test('a move in steps passes through the points on the way', async () => {
+    await withFixture({}, async (page) => {
+      await page.pointerDown(210, 110);
+      await page.pointerMove(250, 150, { steps: 4 });
+      await page.pointerUp();
+      const moves = (await events(page, 'pointermove')).filter((e) => e.target === 'target').map((e) => [e.x, e.y]);
+      for (const point of [[220, 120], [230, 130], [240, 140], [250, 150]]) {
+        assert.ok(moves.some(([x, y]) => x === point[0] && y === point[1]), `${point} in ${JSON.stringify(moves)}`);
+      }
+    });
+  });
+
+  test('two fingers: each its own pointer, down, moved and lifted', { skip: noTouch }, async () => {
+    await withFixture({ touch: true }, async (page) => {
+      await page.touches([[210, 110]]);
+      await page.touches([[210, 110], [280, 160]]);
+      await page.touches([[230, 120], [260, 150]]);
+      await page.touches([]);
+      const seen = (await page.evaluate(() => window.events)).filter((e) => e.type.startsWith('pointer') && e.pointerType === 'touch');
+      const downs = seen.filter((e) => e.type === 'pointerdown');
+      assert.deepEqual(downs.map((e) => [e.x, e.y]), [[210, 110], [280, 160]]);
+      const ups = seen.filter((e) => e.type === 'pointerup').map((e) => [e.x, e.y]).sort((a, b) => a[0] - b[0]);
+      assert.deepEqual(ups, [[230, 120], [260, 150]]);
+    });
+  });
+
+  test('a turn of the mouse wheel arrives as a wheel event', { skip: cannot.wheel }, async () => {
+    await withFixture({}, async (page) => {
+      await page.evaluate(() => addEventListener('wheel', (e) => window.events.push({ type: 'wheel', x: e.clientX, y: e.clientY, dy: e.deltaY })));
+      await page.wheel(250, 140, 0, 300);
+      const [wheel] = await page.waitFor(() => window.events.filter((e) => e.type === 'wheel').length && window.events.filter((e) => e.type === 'wheel'));
+      assert.deepEqual([wheel.x, wheel.y], [250, 140]);
+      assert.ok(wheel.dy > 0, `wheel delta ${wheel.dy}`);
     });
   });
 

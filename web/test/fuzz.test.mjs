@@ -8,6 +8,7 @@ import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, launchBrowser, numLockOnInstead, openPage, randomSource,
   replayFrame, replayState, sendKey, toScript, waitIdle,
 } from './helpers.mjs';
+import { cannot } from './operations.mjs';
 
 const seed = Number(process.env.GAIKAKU_FUZZ_SEED ?? 20240611);
 const keyCount = Number(process.env.GAIKAKU_FUZZ_KEYS ?? 3000);
@@ -29,7 +30,7 @@ const press = engine.can.touch ? 'tap' : 'click';
 test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in step with the replay tool`, async (t) => {
   const random = randomSource(seed);
   const pick = (list) => list[Math.floor(random() * list.length)];
-  if (!engine.can.touch) t.diagnostic(`${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers): on-screen keys are clicked`);
+  if (!engine.can.touch) t.diagnostic(`${cannot.touch}: on-screen keys are clicked`);
   numLockOnInstead.clear();
   const page = await openPage(browser, { touch: engine.can.touch, width: 1280, height: 900 });
   // Keys since the program last started, in the replay tool's notation (a burst is one group).

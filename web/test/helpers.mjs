@@ -44,11 +44,14 @@ export function paletteIndexOf(r, g, b) {
 }
 
 // Opens the page from file:// in a window of width x height CSS px at a device scale, with or
-// without a touch screen, and waits for the menu. The driver records every request, console
-// message and page error.
+// without a touch screen, and waits for the menu and the page's controls. The driver records
+// every request, console message and page error.
 export async function openPage(browser, options = {}) {
   const page = await browser.open(pageUrl, options);
   await waitIdle(page);
+  // The keys and buttons join the page a display frame after the first picture.
+  await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+    { what: 'the page to show its controls' });
   return page;
 }
 
@@ -163,13 +166,26 @@ const arrowCodes = { right: 'ArrowRight', left: 'ArrowLeft', up: 'ArrowUp', down
 const arrowLabels = { right: '→', left: '←', up: '↑', down: '↓' };
 
 // The selector of the one on-screen key labelled with what types `key` (a digit 1-9 or an
-// arrow name); fails unless exactly one key has that label.
+// arrow name; a digit that moves a vertex also shows its direction, as in "8↑"); fails unless
+// exactly one key has that label.
 export async function padKey(page, key) {
   const label = arrowLabels[key] ?? key;
-  const found = await page.evaluate((text) => Array.from(document.querySelectorAll('#pad [data-key]'))
-    .filter((button) => button.textContent === text).map((button) => button.getAttribute('data-key')), label);
+  const found = await page.evaluate((text) => Array.from(document.querySelectorAll('.cluster [data-key]'))
+    .filter((button) => new RegExp(`^${text}[↑←→↓]?$`).test(button.textContent))
+    .map((button) => button.getAttribute('data-key')), label);
   assert.equal(found.length, 1, `on-screen keys labelled ${label}`);
-  return `#pad [data-key="${found[0]}"]`;
+  return `.cluster [data-key="${found[0]}"]`;
+}
+
+// The on-screen keys are hidden at the start where the main pointer is a mouse (in WebKit
+// always: its driver has no touch screen): the toggle shows them.
+export async function showPadKeys(page) {
+  if (!(await page.evaluate(() => window.gaikaku.keys))) {
+    await page.click('#keys-toggle');
+    await page.waitFor(() => window.gaikaku.keys, undefined, { what: 'the on-screen keys to show' });
+    // The program places them (and the picture) in its next wait.
+    await waitIdle(page);
+  }
 }
 
 // Keypad keys typed with NumLock on instead, because the engine cannot send them with it off.
@@ -183,6 +199,7 @@ export async function sendKey(page, key, via) {
   const isDigit = /^[0-9]$/.test(key);
   const isArrow = key in arrowCodes;
   if ((via === 'tap' || via === 'click') && (isArrow || /^[1-9]$/.test(key))) {
+    await showPadKeys(page);
     const button = await padKey(page, key);
     return via === 'tap' ? page.tap(button) : page.click(button);
   }

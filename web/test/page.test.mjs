@@ -1,21 +1,19 @@
 // The lesson page from file:// in the engine GAIKAKU_ENGINE names (Chromium, Firefox or WebKit):
-// frames against the replay tool, keys, the end and restart, layout and crisp scaling, and that
+// frames against the replay tool, keys, the end and restart, the on-screen keys, and that
 // nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
+// (Layout, scaling and fullscreen: layout.test.mjs.)
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, decodePng, dispatchTogether, engine, isShown, launchBrowser,
-  numLockOnInstead, openPage, padKey, palette, parseScript, playScript, replayFrame, waitFitted, waitIdle,
+  assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, isShown, launchBrowser,
+  numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, waitIdle,
 } from './helpers.mjs';
+import { cannot } from './operations.mjs';
 
 const { can } = engine;
 // Reasons for what this engine cannot do, shown as skips.
-const noTouch = !can.touch && `${engine.name}: no real touch (WebKitGTK delivers WebDriver touch actions as mouse pointers)`;
-const noFractionalScale = (ratio) => !can.fractionalScale && !Number.isInteger(ratio) &&
-  `${engine.name}: device scale ${ratio} cannot be set (WebKitGTK takes whole GDK_SCALE values only)`;
-const tooNarrow = (width) => width < can.minWidth &&
-  `${engine.name}: the window cannot be ${width} CSS px wide (at least ${can.minWidth})`;
+const noTouch = cannot.touch;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -229,145 +227,7 @@ describe('end of the program and starting again', () => {
   });
 });
 
-// Device-pixel geometry of the page at one window size.
-async function measureLayout(page) {
-  return page.evaluate(() => {
-    const rect = (element) => {
-      const r = element.getBoundingClientRect();
-      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
-    };
-    const root = document.documentElement;
-    return {
-      ratio: window.devicePixelRatio,
-      viewport: { width: root.clientWidth, height: root.clientHeight },
-      scroll: { width: root.scrollWidth, height: root.scrollHeight, bodyWidth: document.body.scrollWidth, bodyHeight: document.body.scrollHeight },
-      canvas: rect(document.getElementById('screen')),
-      stage: rect(document.getElementById('stage')),
-      pad: rect(document.getElementById('pad')),
-      keys: Array.from(document.querySelectorAll('#pad button')).filter((b) => !b.hidden)
-        .map((b) => ({ label: b.textContent, ...rect(b) })),
-      scale: window.gaikaku.scale,
-      touchAction: getComputedStyle(document.body).touchAction,
-      rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
-      mode: document.compatMode,
-    };
-  });
-}
-
-function checkLayout(layout, what) {
-  const { ratio, canvas, stage, pad, keys, viewport, scroll } = layout;
-  const near = (value) => Math.abs(value - Math.round(value)) < 0.02;
-  const n = Math.round(canvas.width * ratio / WIDTH);
-  assert.ok(n >= 1, `${what}: scale ${n}`);
-  assert.equal(layout.scale, n, `${what}: scale`);
-  assert.ok(Math.abs(canvas.width * ratio - WIDTH * n) < 0.05, `${what}: width ${canvas.width * ratio} device px`);
-  assert.ok(Math.abs(canvas.height * ratio - HEIGHT * n) < 0.05, `${what}: height ${canvas.height * ratio} device px`);
-  assert.ok(near(canvas.left * ratio) && near(canvas.top * ratio), `${what}: canvas at (${canvas.left}, ${canvas.top}) CSS px`);
-  // Inside its area, centred, and as large as whole device pixels allow there.
-  assert.ok(canvas.left >= stage.left - 0.5 && canvas.right <= stage.right + 0.5, `${what}: canvas wider than its area`);
-  assert.ok(canvas.top >= stage.top - 0.5 && canvas.bottom <= pad.top + 0.5, `${what}: canvas overlaps the keys`);
-  assert.ok(Math.abs((canvas.left - stage.left) - (stage.right - canvas.right)) <= 1, `${what}: not centred`);
-  assert.ok(WIDTH * (n + 1) > viewport.width * ratio + 0.5 ||
-    HEIGHT * (n + 1) > (viewport.height - pad.height) * ratio + 0.5, `${what}: scale ${n + 1} would fit`);
-  // The keys right under the picture, the two together centred in the window.
-  assert.ok(pad.top - canvas.bottom < 1, `${what}: gap between picture and keys`);
-  assert.ok(Math.abs(canvas.top - (viewport.height - pad.bottom)) <= 1, `${what}: picture and keys not centred`);
-  // Thirteen keys and the fullscreen button, big enough for a finger, all on screen.
-  assert.equal(keys.length, 14, `${what}: keys`);
-  for (const key of keys) {
-    assert.ok(key.width >= 48 && key.height >= 48, `${what}: key ${key.label} is ${key.width}x${key.height}`);
-    assert.ok(key.left >= 0 && key.top >= 0 && key.right <= viewport.width + 0.5 && key.bottom <= viewport.height + 0.5,
-      `${what}: key ${key.label} off screen`);
-  }
-  assert.ok(scroll.width <= viewport.width && scroll.height <= viewport.height, `${what}: page can scroll`);
-  assert.equal(layout.touchAction, 'manipulation', `${what}: double tap may zoom`);
-  assert.equal(layout.rendering, 'pixelated');
-  assert.equal(layout.mode, 'CSS1Compat', `${what}: page in quirks mode`);
-  // Digits as on a numeric keypad: 7 8 9 over 4 5 6 over 1 2 3, arrows as a cross.
-  const at = Object.fromEntries(keys.map((k) => [k.label, k]));
-  for (const row of [['7', '8', '9'], ['4', '5', '6'], ['1', '2', '3']]) {
-    assert.ok(at[row[0]].top === at[row[1]].top && at[row[1]].top === at[row[2]].top, `${what}: row ${row}`);
-    assert.ok(at[row[0]].left < at[row[1]].left && at[row[1]].left < at[row[2]].left, `${what}: row ${row}`);
-  }
-  assert.ok(at['7'].top < at['4'].top && at['4'].top < at['1'].top, `${what}: keypad rows`);
-  assert.ok(at['↑'].top < at['←'].top && at['←'].top === at['→'].top && at['→'].top < at['↓'].top, `${what}: arrows`);
-  assert.ok(at['←'].left < at['↑'].left && at['↑'].left === at['↓'].left && at['↓'].left < at['→'].left, `${what}: arrows`);
-  return n;
-}
-
-describe('layout', () => {
-  const windows = [
-    { name: 'full HD monitor', width: 1920, height: 1080, ratio: 1 },
-    { name: 'school laptop', width: 1366, height: 768, ratio: 1 },
-    { name: 'laptop at 125 %', width: 1536, height: 864, ratio: 1.25 },
-    { name: 'laptop at 150 %', width: 1280, height: 720, ratio: 1.5 },
-    { name: 'tablet portrait', width: 810, height: 1080, ratio: 2, touch: true },
-    { name: 'large tablet landscape', width: 1366, height: 1024, ratio: 2, touch: true },
-    { name: 'phone portrait', width: 390, height: 844, ratio: 3, touch: true },
-  ];
-  for (const w of windows) {
-    const skip = noFractionalScale(w.ratio) || tooNarrow(w.width) || tooNarrow(w.height);
-    test(`${w.name}: ${w.width}x${w.height} at ${w.ratio}, then turned`, { skip }, async (t) => {
-      const touch = !!w.touch && can.touch;
-      if (w.touch && !touch) t.diagnostic(`${noTouch}: laid out without a touch screen`);
-      await withPage({ width: w.width, height: w.height, scale: w.ratio, touch }, async (page) => {
-        checkLayout(await measureLayout(page), w.name);
-        await page.resizeViewport(w.height, w.width);
-        await waitFitted(page);
-        checkLayout(await measureLayout(page), `${w.name} turned`);
-      });
-    });
-  }
-
-  test('a resize refits the picture to the largest whole scale', async () => {
-    await withPage({ width: 1280, height: 700 }, async (page) => {
-      assert.equal(checkLayout(await measureLayout(page), 'small'), 1);
-      await page.resizeViewport(1920, 1080);
-      await waitFitted(page);
-      await page.waitFor(() => window.gaikaku.scale === 2);
-      assert.equal(checkLayout(await measureLayout(page), 'large'), 2);
-    });
-  });
-
-  // What reaches the screen: every device pixel of the picture is one palette colour, the
-  // colour of the frame pixel it enlarges.
-  // (Window sizes are whole device pixels, so that the screenshot itself is not resampled.)
-  for (const w of [{ width: 1920, height: 1080, ratio: 1 }, { width: 1500, height: 900, ratio: 0.8 },
-    { width: 1744, height: 982, ratio: 1.1 }, { width: 1536, height: 864, ratio: 1.25 },
-    { width: 1200, height: 700, ratio: 1.33 }, { width: 1280, height: 720, ratio: 1.5 },
-    { width: 1096, height: 616, ratio: 1.75 }, { width: 810, height: 1080, ratio: 2 },
-    { width: 800, height: 600, ratio: 2.25 }]) {
-    test(`crisp on screen at pixel ratio ${w.ratio}`, { skip: noFractionalScale(w.ratio) }, async () => {
-      await withPage({ width: w.width, height: w.height, scale: w.ratio }, async (page) => {
-        const script = '2{right}{up}81234';
-        await playScript(page, script);
-        const frame = replayFrame(script);
-        const box = await page.evaluate(() => {
-          const r = document.getElementById('screen').getBoundingClientRect();
-          return { x: r.left, y: r.top, width: r.width, height: r.height };
-        });
-        const shot = decodePng(await page.screenshot());
-        assert.equal(shot.width, Math.round(w.width * w.ratio));
-        const n = Math.round(box.width * w.ratio / WIDTH);
-        const left = Math.round(box.x * w.ratio);
-        const top = Math.round(box.y * w.ratio);
-        let wrong = 0;
-        let first = '';
-        for (let y = 0; y < HEIGHT * n; y++) {
-          for (let x = 0; x < WIDTH * n; x++) {
-            const p = ((top + y) * shot.width + left + x) * shot.channels;
-            const expected = palette[frame[Math.floor(y / n) * WIDTH + Math.floor(x / n)]];
-            if (shot.pixels[p] !== expected[0] || shot.pixels[p + 1] !== expected[1] || shot.pixels[p + 2] !== expected[2]) {
-              if (!wrong) first = `(${x}, ${y}) is ${shot.pixels.slice(p, p + 3)}, should be ${expected}`;
-              wrong++;
-            }
-          }
-        }
-        assert.equal(wrong, 0, `${wrong} device pixels differ; first ${first}`);
-      });
-    });
-  }
-
+describe('on-screen keys', () => {
   const via = can.touch ? 'tap' : 'click';
   test(`every on-screen key is labelled with what it types and sends it once (${via})`, async (t) => {
     if (!can.touch) t.diagnostic(`${noTouch}: the keys are clicked instead of tapped`);
@@ -382,36 +242,13 @@ describe('layout', () => {
   });
 });
 
-describe('fullscreen', () => {
-  test('the button fills the screen and back; keys still reach the lesson, not the button', async () => {
-    await withPage({}, async (page) => {
-      await playScript(page, '2');
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === document.documentElement &&
-        document.getElementById('fullscreen').textContent === '全画面を終わる');
-      await waitFitted(page);
-      checkLayout(await measureLayout(page), 'fullscreen');
-      // Focus on the button must not turn Space or Enter into presses of it.
-      await page.evaluate(() => document.getElementById('fullscreen').focus());
-      await page.press('Space');
-      await page.press('Enter');
-      await waitIdle(page);
-      assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === null &&
-        document.getElementById('fullscreen').textContent === '全画面');
-      await playScript(page, '{up}');
-      assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
-    });
-  });
-});
-
 describe('offline', () => {
   test('the page is one file with nothing to fetch', async () => {
     const { readFileSync } = await import('node:fs');
     const { pagePath } = await import('./helpers.mjs');
     const html = readFileSync(pagePath, 'utf8');
     assert.doesNotMatch(html, /<(?:script|img|link|iframe|audio|video|source)\b[^>]*\b(?:src|href)\s*=/i);
-    assert.doesNotMatch(html, /@import|@font-face|url\(\s*['"]?(?!data:)/i);
+    // CSS references (url(...) in a style, not a script's createObjectURL(...)).
+    assert.doesNotMatch(html, /@import|@font-face|(?<![\w.])url\(\s*['"]?(?!data:)/i);
   });
 });

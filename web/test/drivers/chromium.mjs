@@ -13,6 +13,7 @@ export const capabilities = {
   numLockOffKeys: Object.keys(numLockOff),
   composingKey: true,
   keyRepeat: true,
+  wheel: true,
   screenshot: true,
   collectGarbage: true,
   fractionalScale: true,
@@ -43,6 +44,8 @@ class ChromiumPage extends DriverPage {
     this.page = page;
     this.log = log;
     this.cdp = null;
+    this.heldKeypad = new Set();  // keypad keys down now: a second keydown is a repeat
+    this.fingerCount = 0;
   }
 
   async session() {
@@ -59,10 +62,13 @@ class ChromiumPage extends DriverPage {
       const digit = code.slice(-1);
       const { key, keyCode } = numLock ? { key: digit, keyCode: 96 + Number(digit) } : numLockOff[code];
       const text = numLock && type === 'down' ? { text: digit, unmodifiedText: digit } : {};
+      const autoRepeat = type === 'down' && this.heldKeypad.has(code);
+      if (type === 'down') this.heldKeypad.add(code);
+      else this.heldKeypad.delete(code);
       const cdp = await this.session();
       await cdp.send('Input.dispatchKeyEvent', {
         type: type === 'down' ? (numLock ? 'keyDown' : 'rawKeyDown') : 'keyUp',
-        code, key, windowsVirtualKeyCode: keyCode, isKeypad: true, ...text,
+        code, key, windowsVirtualKeyCode: keyCode, isKeypad: true, autoRepeat, ...text,
       });
       return;
     }
@@ -87,6 +93,19 @@ class ChromiumPage extends DriverPage {
     const cdp = await this.session();
     const touchType = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[type];
     await cdp.send('Input.dispatchTouchEvent', { type: touchType, touchPoints: type === 'up' ? [] : [{ x, y }] });
+  }
+
+  // All fingers in one touch event: CDP compares the list with the one before.
+  async fingers(points) {
+    const cdp = await this.session();
+    const type = points.length === 0 ? 'touchEnd' : points.length > this.fingerCount ? 'touchStart' : 'touchMove';
+    this.fingerCount = points.length;
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(({ x, y }, id) => ({ x, y, id })) });
+  }
+
+  async wheelAt(x, y, dx, dy) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel(dx, dy);
   }
 
   resizeViewport(width, height) { return this.page.setViewportSize({ width, height }); }

@@ -10,6 +10,7 @@ export const capabilities = {
   numLockOffKeys: webDriverNumLockOffKeys,
   composingKey: false,
   keyRepeat: true,
+  wheel: true,
   screenshot: true,
   collectGarbage: false,
   fractionalScale: true,
@@ -41,7 +42,8 @@ class FirefoxPage extends DriverPage {
     this.context = context;
     this.page = page;
     this.log = log;
-    this.touches = null;
+    this.touch = null;
+    this.fingerHandles = [];
     this.viewport = null;
   }
 
@@ -61,12 +63,27 @@ class FirefoxPage extends DriverPage {
       if (type === 'up') await this.page.mouse.up();
       return;
     }
-    if (type === 'down') this.touches = await this.page.touchscreen.touchStart(x, y);
-    else if (type === 'move') await this.touches.move(x, y);
+    if (type === 'down') this.touch = await this.page.touchscreen.touchStart(x, y);
+    else if (type === 'move') await this.touch.move(x, y);
     else {
-      await this.touches.end();
-      this.touches = null;
+      await this.touch.end();
+      this.touch = null;
     }
+  }
+
+  // One touch of its own for each finger: lifted, moved or put down in finger order.
+  async fingers(points) {
+    while (this.fingerHandles.length > points.length) await this.fingerHandles.pop().end();
+    for (let i = 0; i < points.length; i++) {
+      const { x, y } = points[i];
+      if (i < this.fingerHandles.length) await this.fingerHandles[i].move(x, y);
+      else this.fingerHandles.push(await this.page.touchscreen.touchStart(x, y));
+    }
+  }
+
+  async wheelAt(x, y, dx, dy) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel({ deltaX: dx, deltaY: dy });
   }
 
   async resizeViewport(width, height) {

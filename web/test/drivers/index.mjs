@@ -4,14 +4,17 @@
 //   const browser = await launch();          // browser.name, browser.can (what the engine can do)
 //   const page = await browser.open(url, { width, height, scale, touch, initScripts });
 //   page.press(code, { numLock }), keyDown, keyUp, pointerDown(x, y, 'mouse' | 'touch'),
-//   pointerMove, pointerUp, tap(selector), click(selector), evaluate(fn, arg), waitFor(fn, arg),
-//   canvasPixels(selector), screenshot(), resizeViewport(width, height), record(), downloads(),
-//   close(); and where browser.can says so, pressComposing(code) and collectGarbage().
+//   pointerMove(x, y, { steps }), pointerUp, tap(selector), click(selector), evaluate(fn, arg),
+//   waitFor(fn, arg), canvasPixels(selector), screenshot(), resizeViewport(width, height),
+//   record(), downloads(), close(); and where browser.can says so, touches([[x, y], ...]) (several
+//   fingers), wheel(x, y, dx, dy), pressComposing(code) and collectGarbage().
 //
 // For a test written with playwright: newContext({ viewport, deviceScaleFactor, hasTouch,
 // isMobile }) + goto is open(url, { width, height, scale, touch }); keyboard.press/down/up(code)
 // is press/keyDown/keyUp(code); locator(s).tap()/click() is tap(s)/click(s); mouse.move/down/up
-// is pointerMove/pointerDown/pointerUp (touch: pointerDown(x, y, 'touch')); setViewportSize is
+// is pointerMove/pointerDown/pointerUp (touch: pointerDown(x, y, 'touch'); move's { steps } is
+// pointerMove's too); several CDP touch points are touches(points); mouse.wheel is wheel(x, y,
+// dx, dy); locator(s).innerText() and the like are evaluate(); setViewportSize is
 // resizeViewport; waitForFunction is waitFor; waitForTimeout is sleep; addInitScript is
 // open's initScripts; a download event is downloads() after the click; screenshot() stays.
 import * as chromium from './chromium.mjs';

@@ -1,7 +1,8 @@
 // What every engine's page offers, built on a few engine primitives that each driver supplies:
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
 // height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
-// pointerPress(x, y, kind) where a driver does a press in one go.
+// pointerPress(x, y, kind) where a driver does a press in one go; fingers(points) where the
+// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel.
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -9,6 +10,7 @@ export class DriverPage {
   constructor(engine) {
     this.engine = engine;
     this.pointerKind = null;  // 'mouse' or 'touch' while a pointer is down
+    this.pointerAt = null;    // where the pointer is (the mouse also while no button is down)
   }
 
   // Presses and releases a key given by its KeyboardEvent code ('Digit2', 'Numpad8', 'KeyA',
@@ -34,12 +36,14 @@ export class DriverPage {
     await this.pointer('down', x, y, kind);
   }
 
-  async pointerMove(x, y) {
-    if (!this.pointerKind) {
-      await this.pointer('move', x, y, 'mouse');
-    } else {
-      this.pointerAt = { x, y };
-      await this.pointer('move', x, y, this.pointerKind);
+  // Moves the pointer (the mouse when none is down) to (x, y); in `steps` moves through the
+  // points on the way, as a hand does.
+  async pointerMove(x, y, { steps = 1 } = {}) {
+    const from = this.pointerAt ?? { x, y };
+    for (let i = 1; i <= steps; i++) {
+      const at = { x: from.x + (x - from.x) * i / steps, y: from.y + (y - from.y) * i / steps };
+      this.pointerAt = at;
+      await this.pointer('move', at.x, at.y, this.pointerKind ?? 'mouse');
     }
   }
 
@@ -48,6 +52,22 @@ export class DriverPage {
     if (!kind) throw new Error('no pointer is down');
     await this.pointer('up', this.pointerAt.x, this.pointerAt.y, kind);
     this.pointerKind = null;
+    // A finger leaves the screen; the mouse stays where it was let go.
+    if (kind === 'touch') this.pointerAt = null;
+  }
+
+  // Several fingers at once: points[i] is where finger i is now ([x, y] in CSS px). A finger
+  // new in the list touches down, one that is there moves, one no longer listed lifts.
+  async touches(points) {
+    if (!this.engine.can.touch) throw new Error(`${this.engine.name} cannot send touch input`);
+    await this.fingers(points.map(([x, y]) => ({ x, y })));
+  }
+
+  // A turn of the mouse wheel over (x, y), by (dx, dy) CSS px.
+  wheel(x, y, dx, dy) {
+    if (!this.engine.can.wheel) throw new Error(`${this.engine.name} cannot turn a mouse wheel`);
+    this.pointerAt = { x, y };
+    return this.wheelAt(x, y, dx, dy);
   }
 
   // The centre of the first element that matches a CSS selector, in CSS pixels.

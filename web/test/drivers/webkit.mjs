@@ -20,6 +20,8 @@ export const capabilities = {
   composingKey: false,
   // A key held down sends one keydown: WebKitGTK's driver makes no repeats.
   keyRepeat: false,
+  // Wheel actions reach no page: WebKitGTK's driver sends no wheel events.
+  wheel: false,
   // Its own screenshot shows the canvas black; this driver captures the X screen instead.
   screenshot: true,
   collectGarbage: false,
@@ -121,13 +123,16 @@ class WebKitPage extends DriverPage {
     return this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform();
   }
 
+  // Moves take no time (selenium's own moves take 100 ms each, which made every press and
+  // release that much late).
   pointerPress(x, y) {
     return this.driver.actions({ async: true })
-      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).press().release().perform();
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }).press().release().perform();
   }
 
   pointer(type, x, y) {
-    const actions = this.driver.actions({ async: true }).move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT });
+    const actions = this.driver.actions({ async: true })
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 });
     if (type === 'down') actions.press();
     if (type === 'up') actions.release();
     return actions.perform();

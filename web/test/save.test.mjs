@@ -1,0 +1,101 @@
+// The page's 「画像を保存」 button in the engine GAIKAKU_ENGINE names: a PNG download named by date
+// and time, the picture on show in the palette's exact colours, every picture pixel a 2 x 2 block.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { inflateSync } from 'node:zlib';
+
+import { HEIGHT, WIDTH, launchBrowser, palette, playScript, replayFrame } from './helpers.mjs';
+import { settle, status, textOf, withPageAt } from './operations.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+// An indexed-colour PNG as the core writes it (4 bits a pixel, two pixels a byte, not
+// interlaced, filter type 0 on every row) as its size, its colour table and its pixels' colour
+// numbers.
+function readIndexedPng(bytes) {
+  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
+  let offset = 8;
+  let width = 0, height = 0, colours = [];
+  const data = [];
+  const types = [];
+  while (offset < bytes.length) {
+    const length = bytes.readUInt32BE(offset);
+    const type = bytes.toString('latin1', offset + 4, offset + 8);
+    const body = bytes.subarray(offset + 8, offset + 8 + length);
+    types.push(type);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      assert.deepEqual([...body.subarray(8, 13)], [4, 3, 0, 0, 0], 'IHDR: 4 bits, indexed, no interlace');
+    } else if (type === 'PLTE') {
+      for (let i = 0; i < body.length; i += 3) colours.push([body[i], body[i + 1], body[i + 2]]);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  assert.deepEqual(types, ['IHDR', 'PLTE', 'IDAT', 'IEND']);
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = Math.ceil(width / 2) + 1;
+  assert.equal(raw.length, stride * height);
+  const pixels = new Uint8Array(width * height);
+  for (let y = 0; y < height; y++) {
+    assert.equal(raw[y * stride], 0, `row ${y} filter`);
+    for (let x = 0; x < width; x++) {
+      const byte = raw[y * stride + 1 + (x >> 1)];
+      pixels[y * width + x] = x % 2 === 0 ? byte >> 4 : byte & 15;
+    }
+  }
+  return { width, height, colours, pixels };
+}
+
+// Clicks 「画像を保存」 and returns the one file the page offered for download since the last save.
+async function save(page) {
+  const before = (await page.downloads()).length;
+  await page.click('#save');
+  await page.waitFor((n) => window.gaikaku.saved > n, before, { what: 'the picture to be saved' });
+  const files = (await page.downloads()).slice(before);
+  assert.equal(files.length, 1, 'one download per click');
+  assert.equal(files[0].type, 'image/png');
+  return files[0];
+}
+
+test('「画像を保存」 downloads the picture on show: 1280 x 800, the palette\'s colours, named by date and time', async () => {
+  await withPageAt(browser, { width: 1366, height: 768 }, async (page) => {
+    const script = '3{up}{up}{right}44882';
+    await playScript(page, script);
+    assert.equal(await textOf(page, '#save'), '画像を保存');
+    const framesBefore = (await status(page)).frames;
+    const started = new Date();
+    const { name, bytes } = await save(page);
+    // gaikaku-YYYY-MM-DD-HHMMSS.png in local time, within the seconds the test took.
+    const match = /^gaikaku-(\d{4})-(\d{2})-(\d{2})-(\d{2})(\d{2})(\d{2})\.png$/.exec(name);
+    assert.ok(match, name);
+    const named = new Date(+match[1], match[2] - 1, +match[3], +match[4], +match[5], +match[6]);
+    assert.ok(named >= new Date(started.getTime() - 1000) && named <= new Date(), `${name} at ${started}`);
+
+    const png = readIndexedPng(bytes);
+    assert.equal(png.width, 2 * WIDTH);
+    assert.equal(png.height, 2 * HEIGHT);
+    assert.deepEqual(png.colours, palette, 'the colour table is the palette');
+    const frame = replayFrame(script);
+    let wrong = 0;
+    for (let y = 0; y < png.height; y++) {
+      for (let x = 0; x < png.width; x++) {
+        if (png.pixels[y * png.width + x] !== frame[(y >> 1) * WIDTH + (x >> 1)]) wrong++;
+      }
+    }
+    assert.equal(wrong, 0, `${wrong} pixels of the saved picture differ from the replay tool's`);
+
+    // Saving is no key for the lesson, and the lesson goes on as before.
+    await settle(page);
+    assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
+    await playScript(page, '6');
+    const again = readIndexedPng((await save(page)).bytes);
+    const next = replayFrame(`${script}6`);
+    assert.ok(again.pixels.every((p, i) => p === next[(Math.floor(i / png.width) >> 1) * WIDTH + ((i % png.width) >> 1)]),
+      'the second picture is the one on show then');
+  });
+});
