@@ -10,15 +10,14 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/key_scenario.h"
 #include "console/frontend.h"
 #include "desktop/window_picture.h"
 #include "lesson/polygon_lesson.h"
@@ -29,8 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-enum class Scenario { EditMove, GatherStep };
 
 struct WindowSize {
   int width, height;
@@ -67,9 +64,11 @@ class WindowKeyFrontend final : public Frontend {
       timing_ = false;
     }
     SDL_PumpEvents();  // as the window does while it waits; keeps the X connection serviced
-    const Key key = NextKey();
+    // The hexagon, the lesson with the most to draw.
+    const ScenarioKey next = ScenarioStep(scenario_, kPolygonLessons[3], step_++);
+    timing_ = next.timed;
     if (timing_ && !bench_.KeepRunning()) return RunEnd::InputUsedUp;
-    keys.Push(key);
+    keys.Push(next.key);
     sent_ = Clock::now();
     return std::nullopt;
   }
@@ -77,27 +76,6 @@ class WindowKeyFrontend final : public Frontend {
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
-  // The hexagon, the lesson with the most to draw: moves of the cursor keys' vertex, or every
-  // gathering step lesson after lesson (the keys that lead there are not timed).
-  Key NextKey() {
-    const PolygonLesson& row = kPolygonLessons[3];
-    const std::size_t step = step_++;
-    if (scenario_ == Scenario::EditMove) {
-      if (step == 0) return row.menuKey;
-      timing_ = true;
-      return step % 2 == 1 ? kKeyRight : kKeyLeft;
-    }
-    const std::size_t steps = static_cast<std::size_t>(4 * row.sides);
-    const std::size_t at = step % (steps + 4);
-    if (at == 0) return row.menuKey;
-    if (at == 1) return Key{'1'};
-    if (at < steps + 2) {
-      timing_ = true;
-      return kKeyRight;
-    }
-    return at == steps + 2 ? Key{'5'} : Key{'9'};
-  }
-
   benchmark::State& bench_;
   WindowPicture& picture_;
   Scenario scenario_;
@@ -109,12 +87,6 @@ class WindowKeyFrontend final : public Frontend {
   Clock::time_point sent_{};
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
 };
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::max<std::size_t>(rank, 1) - 1];
-}
 
 void WindowKey(benchmark::State& bench, WindowSize size, Scenario scenario) {
   SDL_Window* window = SDL_CreateWindow("gaikaku-bench", 0, 0, size.width, size.height, 0);
