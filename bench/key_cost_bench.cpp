@@ -7,7 +7,6 @@
 // delivered but not timed.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -28,8 +27,6 @@ using ArgbFrame = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // Where slot A stands when the timed keys begin: on the surface, or this far to the right.
@@ -48,7 +45,7 @@ class KeyCostFrontend final : public Frontend {
  public:
   KeyCostFrontend(benchmark::State& bench, const PolygonLesson& row, Scenario scenario,
                   float offset, std::vector<double>& samples)
-      : bench_(bench), row_(row), scenario_(scenario), offset_(offset), samples_(samples) {}
+      : keys_(bench, scenario, row, samples), offset_(offset) {}
 
   // The state that the scenario sets up directly (a vertex far off): the program's own.
   void SetUp(LessonState& state) { state_ = &state; }
@@ -58,20 +55,11 @@ class KeyCostFrontend final : public Frontend {
     ConvertToArgb(*frame_, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
-    if (timing_) {
-      const double seconds = std::chrono::duration<double>(Clock::now() - sent_).count();
-      samples_.push_back(seconds);
-      bench_.SetIterationTime(seconds);
-      timing_ = false;
-    }
+    keys_.FrameDone();
     // The vertex goes off once the lesson's editing screen is up, before the first timed key.
-    const ScenarioKey next = ScenarioStep(scenario_, row_, step_++);
+    const ScenarioKey next = keys_.Next();
     if (next.editingShown) MoveSlotAOff();
-    timing_ = next.timed;
-    if (timing_ && !bench_.KeepRunning()) return RunEnd::InputUsedUp;
-    keys.Push(next.key);
-    sent_ = Clock::now();
-    return std::nullopt;
+    return keys_.Send(next, keys);
   }
 
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
@@ -81,15 +69,9 @@ class KeyCostFrontend final : public Frontend {
   // exact in single precision at these sizes.
   void MoveSlotAOff() { state_->AX = Store(static_cast<double>(state_->AX) + offset_); }
 
-  benchmark::State& bench_;
+  ScenarioKeys keys_;
   LessonState* state_ = nullptr;
-  const PolygonLesson& row_;
-  Scenario scenario_;
   float offset_;
-  std::vector<double>& samples_;
-  std::size_t step_ = 0;
-  bool timing_ = false;
-  Clock::time_point sent_{};
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();
 };

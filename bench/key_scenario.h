@@ -1,13 +1,19 @@
 // What the key-cost benchmarks share: the keys they hand the program, which of them are timed,
-// and the percentiles of the times.
+// how they are timed, and the percentiles of the times.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "console/key.h"
+#include "console/key_queue.h"
+#include "console/run_end.h"
 #include "lesson/polygon_lesson.h"
 
 namespace gaikaku {
@@ -38,6 +44,54 @@ constexpr ScenarioKey ScenarioStep(Scenario scenario, const PolygonLesson& row, 
   if (at < steps + 2) return {kKeyRight, true};
   return {at == steps + 2 ? Key{'5'} : Key{'9'}};
 }
+
+// Hands a scenario's keys to the program, one at each of its waits, and times the measured ones:
+// from the push of a timed key to the moment the next wait has done its work (FrameDone). Each
+// timed key is one iteration of the benchmark, in manual time.
+class ScenarioKeys {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ScenarioKeys(benchmark::State& bench, Scenario scenario, const PolygonLesson& row,
+               std::vector<double>& samples)
+      : bench_(bench), scenario_(scenario), row_(row), samples_(samples) {}
+
+  // At a wait, once its work is done: when the key before was a timed one, its time (seconds)
+  // is kept in the samples and returned.
+  std::optional<double> FrameDone() {
+    if (!timing_) return std::nullopt;
+    timing_ = false;
+    const double seconds = SinceSent(Clock::now());
+    samples_.push_back(seconds);
+    bench_.SetIterationTime(seconds);
+    return seconds;
+  }
+
+  // Seconds from the push of the last key to `moment`.
+  double SinceSent(Clock::time_point moment) const {
+    return std::chrono::duration<double>(moment - sent_).count();
+  }
+
+  ScenarioKey Next() { return ScenarioStep(scenario_, row_, step_++); }
+
+  // Pushes the key; ends the run instead at a timed key once the benchmark has run enough.
+  std::optional<RunEnd> Send(const ScenarioKey& key, KeyQueue& keys) {
+    timing_ = key.timed;
+    if (timing_ && !bench_.KeepRunning()) return RunEnd::InputUsedUp;
+    keys.Push(key.key);
+    sent_ = Clock::now();
+    return std::nullopt;
+  }
+
+ private:
+  benchmark::State& bench_;
+  Scenario scenario_;
+  const PolygonLesson& row_;
+  std::vector<double>& samples_;
+  std::size_t step_ = 0;
+  bool timing_ = false;
+  Clock::time_point sent_{};
+};
 
 // The smallest sample that at least `fraction` of the samples do not exceed (nearest rank): 0.5
 // the median, 1.0 the largest.

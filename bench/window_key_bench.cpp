@@ -10,7 +10,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,7 +25,6 @@
 namespace gaikaku {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 struct WindowSize {
@@ -46,45 +44,28 @@ class WindowKeyFrontend final : public Frontend {
   WindowKeyFrontend(benchmark::State& bench, WindowPicture& picture, Scenario scenario,
                     SDL_Renderer* renderer, std::vector<double>& samples,
                     std::vector<double>& handovers)
-      : bench_(bench), picture_(picture), scenario_(scenario), renderer_(renderer),
-        samples_(samples), handovers_(handovers) {}
+      : keys_(bench, scenario, kPolygonLessons[3], samples), picture_(picture),
+        renderer_(renderer), handovers_(handovers) {}
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     view.screen().Compose(*frame_);
     picture_.Upload(*frame_);
     picture_.Draw();
     SDL_RenderFlush(renderer_);
-    const Clock::time_point handedOver = Clock::now();
+    const auto handedOver = ScenarioKeys::Clock::now();
     SDL_RenderPresent(renderer_);
-    if (timing_) {
-      const double seconds = std::chrono::duration<double>(Clock::now() - sent_).count();
-      samples_.push_back(seconds);
-      handovers_.push_back(std::chrono::duration<double>(handedOver - sent_).count());
-      bench_.SetIterationTime(seconds);
-      timing_ = false;
-    }
+    if (keys_.FrameDone()) handovers_.push_back(keys_.SinceSent(handedOver));
     SDL_PumpEvents();  // as the window does while it waits; keeps the X connection serviced
-    // The hexagon, the lesson with the most to draw.
-    const ScenarioKey next = ScenarioStep(scenario_, kPolygonLessons[3], step_++);
-    timing_ = next.timed;
-    if (timing_ && !bench_.KeepRunning()) return RunEnd::InputUsedUp;
-    keys.Push(next.key);
-    sent_ = Clock::now();
-    return std::nullopt;
+    return keys_.Send(keys_.Next(), keys);
   }
 
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
-  benchmark::State& bench_;
+  ScenarioKeys keys_;  // in the hexagon, the lesson with the most to draw
   WindowPicture& picture_;
-  Scenario scenario_;
   SDL_Renderer* renderer_;
-  std::vector<double>& samples_;
   std::vector<double>& handovers_;
-  std::size_t step_ = 0;
-  bool timing_ = false;
-  Clock::time_point sent_{};
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
 };
 
