@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks a screenshot of the desktop window against the replay tool's 640 x 400 picture.
+"""Checks a screenshot of the program's window against the replay tool's 640 x 400 picture.
 
 Usage: picture_check.py SHOT.ppm REF.ppm [REF.ppm ...] [--kind whole|sharp] [--min-exact F]
-                        [--min-cover F]
+                        [--min-cover F] [--scale N]
 
 The picture's place in the window is worked out here from the window's size by the scaling rule,
 stated again independently of the program: the largest whole multiple of 640 x 400 that fits
@@ -16,6 +16,8 @@ centred, the rest black.
   can only mix a pixel with its neighbours, so a sample that is not exact must lie at an edge
   of the reference (a neighbour of another colour): one that does not is a wrong picture.
 In both, the picture must cover at least --min-cover (0.9) of the largest 16:10 rectangle.
+With --scale N the shot must be exactly the picture enlarged N times (N * 640 x N * 400, a
+whole-number scale with no bars), as a saved picture file is.
 
 With several references, the first one that passes is named (its position, from 1, is printed
 as `match N`); exit status 0 when one passed, 1 otherwise. Standard library only.
@@ -79,17 +81,38 @@ def bars_black(w, h, shot, x0, y0, pw, ph):
     return True
 
 
+def enlarged_row(row, scale):
+    """One row of RGB pixels with each pixel repeated `scale` times."""
+    wide = bytearray(len(row) * scale)
+    for d in range(scale):
+        for c in range(3):
+            wide[3 * d + c::3 * scale] = row[c::3]
+    return bytes(wide)
+
+
+NONZERO = bytes([0] + [1] * 255)
+
+
+def differing_pixels(got, want):
+    """How many RGB pixels differ between two rows of the same length."""
+    if got == want:
+        return 0
+    n = len(got)
+    # A byte of 1 where the rows' bytes differ, then a pixel's three bytes or-ed together.
+    xor = int.from_bytes(got, "big") ^ int.from_bytes(want, "big")
+    diff = xor.to_bytes(n, "big").translate(NONZERO)
+    pixels = int.from_bytes(diff[0::3], "big") | int.from_bytes(diff[1::3], "big") | int.from_bytes(diff[2::3], "big")
+    return pixels.to_bytes(n // 3, "big").count(1)
+
+
 def whole_differences(w, shot, ref, scale, x0, y0):
     """Device pixels of the picture area that differ from the reference enlarged `scale` times."""
     differ = 0
     for j in range(PH):
-        ref_row = ref[3 * PW * j:3 * PW * (j + 1)]
-        wide = b"".join(ref_row[3 * i:3 * i + 3] * scale for i in range(PW))
+        wide = enlarged_row(ref[3 * PW * j:3 * PW * (j + 1)], scale)
         for dy in range(scale):
             y = y0 + j * scale + dy
-            got = shot[3 * (w * y + x0):3 * (w * y + x0 + PW * scale)]
-            if got != wide:
-                differ += sum(got[k:k + 3] != wide[k:k + 3] for k in range(0, len(wide), 3))
+            differ += differing_pixels(shot[3 * (w * y + x0):3 * (w * y + x0 + PW * scale)], wide)
     return differ
 
 
@@ -140,6 +163,7 @@ def main():
     parser.add_argument("--kind", choices=("whole", "sharp"))
     parser.add_argument("--min-exact", type=float, default=0.99)
     parser.add_argument("--min-cover", type=float, default=0.9)
+    parser.add_argument("--scale", type=int)
     args = parser.parse_args()
 
     w, h, shot = read_ppm(args.shot)
@@ -148,6 +172,8 @@ def main():
     cover = pw * ph / (largest_w * largest_w * PH / PW)
     where = f"{kind} {pw}x{ph} at {x0},{y0} in {w}x{h} (covers {100 * cover:.1f} % of the largest 16:10 rectangle)"
     problems = []
+    if args.scale and (w, h) != (args.scale * PW, args.scale * PH):
+        problems.append(f"expected {args.scale * PW}x{args.scale * PH}")
     if args.kind and kind != args.kind:
         problems.append(f"expected {args.kind} scale")
     if cover < args.min_cover:
