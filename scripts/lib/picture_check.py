@@ -24,6 +24,9 @@ as `match N`); exit status 0 when one passed, 1 otherwise. Standard library only
 
 picture_check.py --to-window W H PX PY prints where the picture point (PX, PY) lies in a
 W x H window, in window pixels, as "X Y".
+
+picture_check.py --serve makes one check after another, read from standard input (see serve):
+one process for a whole test, whose checks then do not each pay for starting Python.
 """
 
 import argparse
@@ -153,18 +156,16 @@ def to_window(w, h, px, py):
     return round(x0 + px * pw / PW), round(y0 + py * ph / PH)
 
 
-def main():
-    if len(sys.argv) == 6 and sys.argv[1] == "--to-window":
-        print(*to_window(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])))
-        return 0
-    parser = argparse.ArgumentParser()
+def check(argv):
+    """One check of a screenshot against references: (exit status, the line that tells how)."""
+    parser = argparse.ArgumentParser(prog="picture_check.py")
     parser.add_argument("shot")
     parser.add_argument("refs", nargs="+")
     parser.add_argument("--kind", choices=("whole", "sharp"))
     parser.add_argument("--min-exact", type=float, default=0.99)
     parser.add_argument("--min-cover", type=float, default=0.9)
     parser.add_argument("--scale", type=int)
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
 
     w, h, shot = read_ppm(args.shot)
     kind, scale, pw, ph, x0, y0 = layout(w, h)
@@ -181,8 +182,7 @@ def main():
     if not bars_black(w, h, shot, x0, y0, pw, ph):
         problems.append("the bars around the picture are not all black")
     if problems:
-        print(f"{where}: {'; '.join(problems)}")
-        return 1
+        return 1, f"{where}: {'; '.join(problems)}"
 
     samples = sampled(w, shot, pw, ph, x0, y0) if kind != "whole" else None
     results = []
@@ -201,11 +201,34 @@ def main():
                 ok = exact >= args.min_exact * PW * PH
                 result = f"{exact} of {PW * PH} samples exact ({100 * exact / (PW * PH):.2f} %)"
         if ok:
-            print(f"{where}: {result}" + (f"; match {n}" if len(args.refs) > 1 else ""))
-            return 0
+            return 0, f"{where}: {result}" + (f"; match {n}" if len(args.refs) > 1 else "")
         results.append(result)
-    print(f"{where}: {results[0] if len(results) == 1 else 'no reference matches, first: ' + results[0]}")
-    return 1
+    return 1, f"{where}: {results[0] if len(results) == 1 else 'no reference matches, first: ' + results[0]}"
+
+
+def serve():
+    """Checks one after another, one a line of standard input (its arguments separated by tabs),
+    each answered on a line of standard output: its exit status, a tab, its line."""
+    for request in sys.stdin:
+        try:
+            status, line = check(request.rstrip("\n").split("\t"))
+        except SystemExit as stop:  # a picture that is no PPM, or arguments it does not take
+            status, line = (stop.code, "") if isinstance(stop.code, int) else (1, str(stop.code))
+        except (OSError, ValueError) as error:  # a picture it cannot read: as when run alone, 1
+            status, line = 1, str(error)
+        print(f"{status}\t{line}", flush=True)
+    return 0
+
+
+def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "--to-window":
+        print(*to_window(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])))
+        return 0
+    if sys.argv[1:] == ["--serve"]:
+        return serve()
+    status, line = check(sys.argv[1:])
+    print(line)
+    return status
 
 
 if __name__ == "__main__":

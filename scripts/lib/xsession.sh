@@ -26,6 +26,7 @@ xs_passed=0
 xs_failed=0
 xs_skipped=0
 xs_shown=
+xs_checker_pid=
 
 # The program should not find a session bus or a Wayland display from the caller's desktop.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -54,15 +55,16 @@ xs_start() {  # WxH: a 24-bit Xvfb screen of that size with openbox; exports DIS
   # openbox with its stock configuration, not the caller's.
   XDG_CONFIG_HOME=$XS_WORK/openbox-config openbox >"$XS_WORK/openbox.log" 2>&1 &
   xs_wm_pid=$!
-  for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && return 0; sleep 0.05; done
+  for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && { xs_checker_start; return 0; }; sleep 0.05; done
   echo "  openbox did not start"
   cat "$XS_WORK/openbox.log"
   return 1
 }
 
-xs_stop() {  # ends the program, the window manager and the X server started here
+xs_stop() {  # ends the program, the picture checker, the window manager and the X server started here
   local pid
   xs_app_kill
+  xs_checker_stop
   for pid in $xs_wm_pid $xs_xvfb_pid; do kill "$pid" 2>/dev/null || true; done
   for pid in $xs_wm_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   xs_wm_pid=
@@ -214,6 +216,37 @@ xs_shot() {  # FILE.ppm: the window's pixels
 
 # ---- expected pictures ----
 
+# picture_check.py runs for the whole session as a coprocess (--serve), one check a line: started
+# anew for every check, Python's own start would cost more than most checks. Its pipes are closed
+# in the programs started here (bash makes them close-on-exec).
+xs_checker_start() {
+  coproc XS_CHECKER { exec python3 "$XS_LIB/picture_check.py" --serve 2>>"$XS_WORK/picture_check.log"; }
+  xs_checker_pid=$XS_CHECKER_PID
+}
+
+xs_checker_stop() {
+  [ -n "$xs_checker_pid" ] || return 0
+  kill "$xs_checker_pid" 2>/dev/null || true
+  wait "$xs_checker_pid" 2>/dev/null || true
+  xs_checker_pid=
+}
+
+# picture_check.py with these arguments: its line on stdout, its exit status. By the session's
+# checker while it answers, else (no session, or the checker gone) by a process of its own.
+xs_picture_check() {  # ARGUMENTS...
+  local IFS=$'\t' answer
+  if [ -n "$xs_checker_pid" ]; then
+    if printf '%s\n' "$*" >&"${XS_CHECKER[1]}" && IFS= read -r -t 60 answer <&"${XS_CHECKER[0]}"; then
+      printf '%s\n' "${answer#*$'\t'}"
+      return "${answer%%$'\t'*}"
+    fi
+    echo "the picture checker stopped answering ($XS_WORK/picture_check.log)"
+    xs_checker_stop
+    return 1
+  fi
+  python3 "$XS_LIB/picture_check.py" "$@"
+}
+
 xs_reference() {  # KEYS -> path of a PPM of gaikaku-replay's picture for these keys
   local name
   name=$XS_WORK/ref-$(printf '%s' "$1" | md5sum | cut -c1-16)
@@ -235,7 +268,7 @@ xs_expect_picture() {  # KEYS [picture_check options...]
   for _ in $(seq 50); do
     xs_alive || { echo "  the program is no longer running"; return 1; }
     if [ -n "$xs_wid" ] && xs_shot "$shot"; then
-      python3 "$XS_LIB/picture_check.py" "$shot" "$ref" "$@" >"$XS_WORK/last-check" && return 0
+      xs_picture_check "$shot" "$ref" "$@" >"$XS_WORK/last-check" && return 0
     else
       xs_find_window || true
     fi
@@ -256,7 +289,7 @@ xs_shows_one_of() {  # SCRIPT...
   done
   xs_shots=$((xs_shots + 1))
   shot=$XS_WORK/shot-$xs_shots.ppm
-  xs_shot "$shot" && python3 "$XS_LIB/picture_check.py" "$shot" "${refs[@]}" >"$XS_WORK/last-check" ||
+  xs_shot "$shot" && xs_picture_check "$shot" "${refs[@]}" >"$XS_WORK/last-check" ||
     { echo "  window ($shot): $(cat "$XS_WORK/last-check" 2>/dev/null)"; return 1; }
   n=$(sed -n 's/.*; match \([0-9]*\)$/\1/p' "$XS_WORK/last-check")  # with one script, none
   n=${n:-1}
@@ -269,7 +302,7 @@ xs_file_shows() {  # FILE KEYS SCALE
   local ppm ref
   ppm=$XS_WORK/file-$(basename "$1").ppm
   ref=$(xs_reference "$2") && "$XS_CONVERT" "$1" -depth 8 "ppm:$ppm" || return 1
-  python3 "$XS_LIB/picture_check.py" "$ppm" "$ref" --scale "$3" >"$XS_WORK/last-check" ||
+  xs_picture_check "$ppm" "$ref" --scale "$3" >"$XS_WORK/last-check" ||
     { echo "  $1 against replay's picture at ${3}x: $(cat "$XS_WORK/last-check")"; return 1; }
 }
 
