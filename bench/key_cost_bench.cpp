@@ -7,15 +7,13 @@
 // delivered but not timed.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/key_scenario.h"
 #include "console/frontend.h"
 #include "desktop/argb_pixels.h"
 #include "lesson/lesson_state.h"
@@ -29,11 +27,7 @@ using ArgbFrame = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-enum class Phase { Editing, Gathering };
 
 // Where slot A stands when the timed keys begin: on the surface, or this far to the right.
 struct Placement {
@@ -49,9 +43,9 @@ constexpr Placement kPlacements[] = {
 
 class KeyCostFrontend final : public Frontend {
  public:
-  KeyCostFrontend(benchmark::State& bench, const PolygonLesson& row, Phase phase, float offset,
-                  std::vector<double>& samples)
-      : bench_(bench), row_(row), phase_(phase), offset_(offset), samples_(samples) {}
+  KeyCostFrontend(benchmark::State& bench, const PolygonLesson& row, Scenario scenario,
+                  float offset, std::vector<double>& samples)
+      : keys_(bench, scenario, row, samples), offset_(offset) {}
 
   // The state that the scenario sets up directly (a vertex far off): the program's own.
   void SetUp(LessonState& state) { state_ = &state; }
@@ -61,78 +55,31 @@ class KeyCostFrontend final : public Frontend {
     ConvertToArgb(*frame_, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
-    if (timing_) {
-      const double seconds = std::chrono::duration<double>(Clock::now() - sent_).count();
-      samples_.push_back(seconds);
-      bench_.SetIterationTime(seconds);
-      timing_ = false;
-    }
-    const Key key = NextKey();
-    if (timing_) {
-      if (!bench_.KeepRunning()) return RunEnd::InputUsedUp;
-    }
-    keys.Push(key);
-    sent_ = Clock::now();
-    return std::nullopt;
+    keys_.FrameDone();
+    // The vertex goes off once the lesson's editing screen is up, before the first timed key.
+    const ScenarioKey next = keys_.Next();
+    if (next.editingShown) MoveSlotAOff();
+    return keys_.Send(next, keys);
   }
 
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
-  // The next key of the scenario; sets timing_ when it is one of the measured keys.
-  Key NextKey() {
-    const std::size_t step = step_++;
-    if (phase_ == Phase::Editing) {
-      if (step == 0) return row_.menuKey;
-      if (step == 1) MoveSlotAOff();
-      timing_ = true;
-      return step % 2 == 1 ? kKeyRight : kKeyLeft;  // stays where it is, two keys at a time
-    }
-    // Gathering, lesson after lesson: menu key, "1" to end editing, the steps, one key to
-    // leave the finished gathering, "9" back to the menu.
-    const std::size_t steps = static_cast<std::size_t>(4 * row_.sides);
-    const std::size_t cycle = steps + 4;
-    const std::size_t at = step % cycle;
-    if (at == 0) return row_.menuKey;
-    if (at == 1) {
-      MoveSlotAOff();
-      return Key{'1'};
-    }
-    if (at < steps + 2) {
-      timing_ = true;
-      return kKeyRight;
-    }
-    if (at == steps + 2) return Key{'5'};
-    return Key{'9'};
-  }
-
   // The same value that offset / 10 presses of cursor right give: whole multiples of ten stay
   // exact in single precision at these sizes.
   void MoveSlotAOff() { state_->AX = Store(static_cast<double>(state_->AX) + offset_); }
 
-  benchmark::State& bench_;
+  ScenarioKeys keys_;
   LessonState* state_ = nullptr;
-  const PolygonLesson& row_;
-  Phase phase_;
   float offset_;
-  std::vector<double>& samples_;
-  std::size_t step_ = 0;
-  bool timing_ = false;
-  Clock::time_point sent_{};
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
   std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();
 };
 
-double Percentile(std::vector<double> sorted, double fraction) {
-  std::sort(sorted.begin(), sorted.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
-  return sorted[std::max<std::size_t>(rank, 1) - 1];
-}
-
-void KeyCost(benchmark::State& bench, const PolygonLesson& row, Phase phase, float offset) {
+void KeyCost(benchmark::State& bench, const PolygonLesson& row, Scenario scenario, float offset) {
   std::vector<double> samples;
   samples.reserve(static_cast<std::size_t>(bench.max_iterations));
-  KeyCostFrontend frontend(bench, row, phase, offset, samples);
+  KeyCostFrontend frontend(bench, row, scenario, offset, samples);
   auto program = std::make_unique<Program>(frontend);
   frontend.SetUp(program->state());
   program->Run();
@@ -211,17 +158,17 @@ void RegisterKeyCosts() {
   benchmark::RegisterBenchmark("Part/argb8888_through_palette", PartToArgb)
       ->Unit(benchmark::kMicrosecond);
   constexpr const char* kLessonNames[] = {"triangle", "quadrilateral", "pentagon", "hexagon"};
-  for (Phase phase : {Phase::Editing, Phase::Gathering}) {
+  for (const Scenario scenario : {Scenario::EditMove, Scenario::GatherStep}) {
     for (std::size_t i = 0; i < kPolygonLessons.size(); ++i) {
       for (const Placement& placement : kPlacements) {
         const std::string name = std::string("KeyCost/") +
-                                 (phase == Phase::Editing ? "edit_move/" : "gather_step/") +
+                                 (scenario == Scenario::EditMove ? "edit_move/" : "gather_step/") +
                                  kLessonNames[i] + "/" + placement.name;
         const PolygonLesson& row = kPolygonLessons[i];
         const float offset = placement.offset;
         benchmark::RegisterBenchmark(name.c_str(),
-                                     [&row, phase, offset](benchmark::State& bench) {
-                                       KeyCost(bench, row, phase, offset);
+                                     [&row, scenario, offset](benchmark::State& bench) {
+                                       KeyCost(bench, row, scenario, offset);
                                      })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);

@@ -10,15 +10,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/key_scenario.h"
 #include "console/frontend.h"
 #include "desktop/window_picture.h"
 #include "lesson/polygon_lesson.h"
@@ -27,10 +25,7 @@
 namespace gaikaku {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-enum class Scenario { EditMove, GatherStep };
 
 struct WindowSize {
   int width, height;
@@ -49,72 +44,30 @@ class WindowKeyFrontend final : public Frontend {
   WindowKeyFrontend(benchmark::State& bench, WindowPicture& picture, Scenario scenario,
                     SDL_Renderer* renderer, std::vector<double>& samples,
                     std::vector<double>& handovers)
-      : bench_(bench), picture_(picture), scenario_(scenario), renderer_(renderer),
-        samples_(samples), handovers_(handovers) {}
+      : keys_(bench, scenario, kPolygonLessons[3], samples), picture_(picture),
+        renderer_(renderer), handovers_(handovers) {}
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     view.screen().Compose(*frame_);
     picture_.Upload(*frame_);
     picture_.Draw();
     SDL_RenderFlush(renderer_);
-    const Clock::time_point handedOver = Clock::now();
+    const auto handedOver = ScenarioKeys::Clock::now();
     SDL_RenderPresent(renderer_);
-    if (timing_) {
-      const double seconds = std::chrono::duration<double>(Clock::now() - sent_).count();
-      samples_.push_back(seconds);
-      handovers_.push_back(std::chrono::duration<double>(handedOver - sent_).count());
-      bench_.SetIterationTime(seconds);
-      timing_ = false;
-    }
+    if (keys_.FrameDone()) handovers_.push_back(keys_.SinceSent(handedOver));
     SDL_PumpEvents();  // as the window does while it waits; keeps the X connection serviced
-    const Key key = NextKey();
-    if (timing_ && !bench_.KeepRunning()) return RunEnd::InputUsedUp;
-    keys.Push(key);
-    sent_ = Clock::now();
-    return std::nullopt;
+    return keys_.Send(keys_.Next(), keys);
   }
 
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 
  private:
-  // The hexagon, the lesson with the most to draw: moves of the cursor keys' vertex, or every
-  // gathering step lesson after lesson (the keys that lead there are not timed).
-  Key NextKey() {
-    const PolygonLesson& row = kPolygonLessons[3];
-    const std::size_t step = step_++;
-    if (scenario_ == Scenario::EditMove) {
-      if (step == 0) return row.menuKey;
-      timing_ = true;
-      return step % 2 == 1 ? kKeyRight : kKeyLeft;
-    }
-    const std::size_t steps = static_cast<std::size_t>(4 * row.sides);
-    const std::size_t at = step % (steps + 4);
-    if (at == 0) return row.menuKey;
-    if (at == 1) return Key{'1'};
-    if (at < steps + 2) {
-      timing_ = true;
-      return kKeyRight;
-    }
-    return at == steps + 2 ? Key{'5'} : Key{'9'};
-  }
-
-  benchmark::State& bench_;
+  ScenarioKeys keys_;  // in the hexagon, the lesson with the most to draw
   WindowPicture& picture_;
-  Scenario scenario_;
   SDL_Renderer* renderer_;
-  std::vector<double>& samples_;
   std::vector<double>& handovers_;
-  std::size_t step_ = 0;
-  bool timing_ = false;
-  Clock::time_point sent_{};
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
 };
-
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
-  return values[std::max<std::size_t>(rank, 1) - 1];
-}
 
 void WindowKey(benchmark::State& bench, WindowSize size, Scenario scenario) {
   SDL_Window* window = SDL_CreateWindow("gaikaku-bench", 0, 0, size.width, size.height, 0);

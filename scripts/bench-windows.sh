@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under wine beside the SDL desktop program, to the first frame:
 # each probe is the program cut short right after painting (presenting) its first menu frame,
-# timed as the whole life of its process. Both run on one Xvfb screen with openbox, alternating
-# run by run.
+# timed as the whole life of its process. Both run on one Xvfb screen with openbox (the X session
+# of scripts/lib/xsession.sh), alternating run by run.
 # The figures of the Windows section of docs/performance.md.
 # Usage: scripts/bench-windows.sh [RUNS]     (default 50; GAIKAKU_BENCH_BUILD as in bench.sh)
 set -euo pipefail
@@ -12,31 +12,25 @@ windows=$root/build/windows
 runs=${1:-50}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
 ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
 cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
 ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
 
 work=$(mktemp -d /tmp/gaikaku-bench-windows.XXXXXX)
-xvfb_pid=
-wm_pid=
+export XS_WORK=$work
+# shellcheck source=lib/xsession.sh
+source "$root/scripts/lib/xsession.sh"
 cleanup() {
   [ -z "${WINEPREFIX:-}" ] || wineserver -k >/dev/null 2>&1 || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  xs_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
 # A window manager for both: without one, wine waits 2 s at exit for the window to be withdrawn.
-XDG_CONFIG_HOME=$work/openbox-config openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+xs_start 1280x1024
 
 # Wine in a prefix of its own, as in scripts/test-windows.sh; output to files, never a pipe.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \

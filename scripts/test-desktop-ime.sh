@@ -32,7 +32,7 @@ if ! command -v ibus-daemon >/dev/null || ! command -v dbus-launch >/dev/null ||
 fi
 
 export SDL_VIDEODRIVER=x11
-xs_start 1600x1200 || { echo "FAIL: no X session"; xs_failed=1; xs_summary; exit 1; }
+xs_start 1600x1200 || xs_fail_now "no X session"
 
 ime_ready() {
   local home=$work/ime

@@ -27,10 +27,9 @@ cleanup() {
 trap cleanup EXIT
 
 for f in "$XS_PROGRAM" "$XS_REPLAY"; do
-  [ -x "$f" ] || { echo "FAIL: $f is missing: build the project first"; echo "0 passed, 1 failed"; exit 1; }
+  [ -x "$f" ] || xs_fail_now "$f is missing: build the project first"
 done
-xs_need_tools Xvfb openbox xdotool wmctrl numlockx xwininfo xprop python3 "$XS_CONVERT" "$XS_IMPORT" ||
-  { echo "0 passed, 1 failed"; exit 1; }
+xs_need_tools Xvfb openbox xdotool wmctrl numlockx xwininfo xprop python3 "$XS_CONVERT" "$XS_IMPORT" || xs_fail_now
 
 # A home of its own: the pictures folder of Ctrl+S, named as a Japanese desktop names it.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
@@ -89,7 +88,7 @@ xs_check "with no display it says so on stderr and exits 1" no_display_exits_1
 xs_check "SDL_VIDEODRIVER=offscreen, set on purpose, is obeyed" requested_driver_is_obeyed
 xs_app_kill
 
-xs_start $screen || { echo "FAIL: no X session"; xs_failed=$((xs_failed + 1)); xs_summary; exit 1; }
+xs_start $screen || xs_fail_now "no X session"
 
 # ---- the window ----
 
@@ -117,15 +116,11 @@ xs_check "the window has the program's own icon (_NET_WM_ICON 64x64)" own_icon
 
 # ---- the menu, a lesson, the keys, the end ----
 
-numlock() {  # on|off: sets NumLock and makes sure it took
-  numlockx "$1" && [ "$(numlockx status)" = "Numlock is $1" ]
-}
 numlock_on_keypad() {  # keypad 6 and 8 move the digit keys' vertex
-  numlock on && xs_press KP_Right 6 && xs_press KP_Up 8 && [ "$(numlockx status)" = "Numlock is on" ]
+  xs_numlock on && xs_press KP_Right 6 && xs_press KP_Up 8 && xs_numlock_is on
 }
 numlock_off_keypad() {  # the same keys give digits, not cursor keys, with NumLock off
-  numlock off && xs_press KP_Left 4 && xs_press KP_Down 2 && xs_press KP_Down 2 &&
-    [ "$(numlockx status)" = "Numlock is off" ]
+  xs_numlock off && xs_press KP_Left 4 && xs_press KP_Down 2 && xs_press KP_Down 2 && xs_numlock_is off
 }
 cursor_keys() { xs_press Right '{right}' && xs_press Up '{up}' && xs_press Left '{left}' && xs_press Down '{down}'; }
 # Gathering: every key with or without a character takes one step, modifier keys none (every
@@ -142,7 +137,7 @@ gathering_keys() {
       *) xs_press "$key" x || { echo "  after $key"; return 1; } ;;  # replay: any key is one step
     esac
   done
-  numlock off
+  xs_numlock off
 }
 end_prompt_one_exits() { timeout 5 xdotool key 1 && xs_app_wait_exit 0; }
 
@@ -157,30 +152,23 @@ xs_app_kill
 
 # ---- held keys ----
 
-hold() {  # XDOTOOL_KEY SECONDS
-  timeout 5 xdotool keydown "$1" && sleep "$2" && timeout 5 xdotool keyup "$1"
-}
 held_one_acts_once() {  # X repeats a held key after 660 ms, 25 times a second
-  xs_app_start && hold 1 2 && sleep 0.3 && xs_expect_picture 1 && xs_script=1
+  xs_app_start && xs_hold 1 2 && sleep 0.3 && xs_expect_picture 1 && xs_script=1
 }
 held_right_repeats() {  # some 30 steps in 2 s: the picture of n presses for one n of 10 to 70
-  local refs=() s=1 n
-  hold Right 2 && sleep 0.3 || return 1
+  local scripts=() s=1 n step='{right}'
+  xs_hold Right 2 && sleep 0.3 || return 1
   for n in $(seq 70); do
-    s+='{right}'
-    [ "$n" -ge 10 ] && refs+=("$(xs_reference "$s")")
+    s+=$step
+    [ "$n" -lt 10 ] || scripts+=("$s")
   done
-  xs_shot "$work/held-right.ppm" &&
-    python3 "$XS_LIB/picture_check.py" "$work/held-right.ppm" "${refs[@]}" >"$work/last-check" ||
-    { echo "  $(cat "$work/last-check")"; return 1; }
-  n=$(($(sed -n 's/.*match \([0-9]*\)$/\1/p' "$work/last-check") + 9))
-  echo "  the vertex moved $n times"
-  xs_script=1
-  for ((; n > 0; n--)); do xs_script+='{right}'; done
+  xs_shows_one_of "${scripts[@]}" || return 1
+  echo "  the vertex moved $(((${#xs_shown} - 1) / ${#step})) times"
+  xs_script=$xs_shown
   timeout 5 xdotool key 1 && xs_expect_picture "${xs_script}1" && xs_script+=1
 }
 held_one_in_gathering() {  # a held "1" ends the gathering and stops at the end prompt
-  hold 1 2 && sleep 0.3 && xs_expect_picture "${xs_script}1" && timeout 5 xdotool key 9 &&
+  xs_hold 1 2 && sleep 0.3 && xs_expect_picture "${xs_script}1" && timeout 5 xdotool key 9 &&
     xs_expect_picture "${xs_script}19"
 }
 
@@ -192,39 +180,32 @@ xs_app_kill
 
 # ---- dragging the vertices ----
 
-state_of() { "$XS_REPLAY" --keys "$1" --state | awk -v f="$2" '$1 == f { print $2 }'; }
-drag_picture() {  # PX0 PY0 PX1 PY1 [STEPS]: a mouse drag between two picture points
-  local from to
-  from=$(xs_picture_to_window "$1" "$2") && to=$(xs_picture_to_window "$3" "$4") || return 1
-  # shellcheck disable=SC2086
-  xs_drag $from $to "${5:-12}"
-}
 repeat_key() { local i out=; for ((i = 0; i < $2; i++)); do out+=$1; done; printf '%s' "$out"; }
 
 # The quadrilateral: the cursor keys move slot A (shown as D), the digit keys slot C.
 drag_arrow_vertex() {
   local ax ay
-  ax=$(state_of 2 AX) ay=$(state_of 2 AY)
+  ax=$(xs_state 2 AX) ay=$(xs_state 2 AY)
   # Grabbed 7 pixels off the vertex, moved 45 right and 31 down: 4 steps right, 3 down.
-  drag_picture "$((ax + 6))" "$((ay + 4))" "$((ax + 51))" "$((ay + 35))" &&
+  xs_drag_picture "$((ax + 6))" "$((ay + 4))" "$((ax + 51))" "$((ay + 35))" &&
     xs_script+="$(repeat_key '{right}' 4)$(repeat_key '{down}' 3)" && xs_expect_picture "$xs_script"
 }
 drag_digit_vertex_off_the_window() {  # 52 left, 18 up, then on below the window and back a bit
   local cx cy
-  cx=$(state_of 2 CX) cy=$(state_of 2 CY)
-  drag_picture "$cx" "$cy" "$((cx - 52))" "$((cy - 18))" 8 &&
+  cx=$(xs_state 2 CX) cy=$(xs_state 2 CY)
+  xs_drag_picture "$cx" "$cy" "$((cx - 52))" "$((cy - 18))" 8 &&
     xs_script+="$(repeat_key 4 5)8" && xs_expect_picture "$xs_script" || return 1
   # Down past the window's lower edge (the picture ends at 400): 10 steps.
-  drag_picture "$((cx - 50))" "$((cy - 20))" "$((cx - 50))" "$((cy + 80))" 6 &&
+  xs_drag_picture "$((cx - 50))" "$((cy - 20))" "$((cx - 50))" "$((cy + 80))" 6 &&
     xs_script+="$(repeat_key 2 10)" && xs_expect_picture "$xs_script"
 }
 drag_away_does_nothing() {  # from the middle of the picture; then a key shows nothing came of it
-  drag_picture 200 250 260 300 && sleep 0.3 && xs_press Left '{left}'
+  xs_drag_picture 200 250 260 300 && sleep 0.3 && xs_press Left '{left}'
 }
 drag_in_gathering_does_nothing() {
   local ax ay
-  ax=$(state_of "$xs_script" AX) ay=$(state_of "$xs_script" AY)
-  xs_press 1 1 && drag_picture "$ax" "$ay" "$((ax + 60))" "$((ay + 60))" && sleep 0.3 && xs_press a x
+  ax=$(xs_state "$xs_script" AX) ay=$(xs_state "$xs_script" AY)
+  xs_press 1 1 && xs_drag_picture "$ax" "$ay" "$((ax + 60))" "$((ay + 60))" && sleep 0.3 && xs_press a x
 }
 
 echo "== dragging the vertices"
@@ -251,10 +232,7 @@ ctrl_s_saves() {
   [ -n "$file" ] || { echo "  no file in $pictures"; return 1; }
   [ "$(xs_title)" = "画像を保存しました: $file" ] || { echo "  title names another file than $file"; return 1; }
   # 1280 x 800: the replay tool's picture enlarged twice, every pixel exact.
-  "$XS_CONVERT" "$file" -depth 8 "ppm:$work/saved.ppm" &&
-    python3 "$XS_LIB/picture_check.py" "$work/saved.ppm" "$(xs_reference "$xs_script")" --kind whole \
-      >"$work/last-check" || { echo "  $(cat "$work/last-check")"; return 1; }
-  [ "$(/usr/bin/identify -format '%wx%h' "$file")" = 1280x800 ] || return 1
+  xs_file_shows "$file" "$xs_script" 2 || return 1
   # Ctrl+S was no key of the lesson: the next key takes exactly one step.
   xs_press b x
 }
@@ -288,8 +266,7 @@ into_gathering() {  # quadrilateral, one move, three gathering steps
 resize_to() {  # WxH KIND [CHECK_OPTIONS]: resized, the picture at the rule's fit; one key, one step
   local size=$1 kind=$2
   shift 2
-  timeout 5 xdotool windowsize "$xs_wid" "${size%x*}" "${size#*x}" && xs_wait_size "$size" &&
-    xs_expect_picture "$xs_script" --kind "$kind" "$@" && echo "  $(cat "$work/last-check")" &&
+  xs_resize "$size" && xs_expect_picture "$xs_script" --kind "$kind" "$@" && echo "  $(cat "$work/last-check")" &&
     timeout 5 xdotool key d && xs_script+=x && xs_expect_picture "$xs_script" --kind "$kind" "$@"
 }
 cannot_shrink() {  # by the window manager's resize (Alt + right button), as a user drags it

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Checks a screenshot of the desktop window against the replay tool's 640 x 400 picture.
+"""Checks a screenshot of the program's window against the replay tool's 640 x 400 picture.
 
 Usage: picture_check.py SHOT.ppm REF.ppm [REF.ppm ...] [--kind whole|sharp] [--min-exact F]
-                        [--min-cover F]
+                        [--min-cover F] [--scale N]
 
 The picture's place in the window is worked out here from the window's size by the scaling rule,
 stated again independently of the program: the largest whole multiple of 640 x 400 that fits
@@ -16,12 +16,17 @@ centred, the rest black.
   can only mix a pixel with its neighbours, so a sample that is not exact must lie at an edge
   of the reference (a neighbour of another colour): one that does not is a wrong picture.
 In both, the picture must cover at least --min-cover (0.9) of the largest 16:10 rectangle.
+With --scale N the shot must be exactly the picture enlarged N times (N * 640 x N * 400, a
+whole-number scale with no bars), as a saved picture file is.
 
 With several references, the first one that passes is named (its position, from 1, is printed
 as `match N`); exit status 0 when one passed, 1 otherwise. Standard library only.
 
 picture_check.py --to-window W H PX PY prints where the picture point (PX, PY) lies in a
 W x H window, in window pixels, as "X Y".
+
+picture_check.py --serve makes one check after another, read from standard input (see serve):
+one process for a whole test, whose checks then do not each pay for starting Python.
 """
 
 import argparse
@@ -79,17 +84,38 @@ def bars_black(w, h, shot, x0, y0, pw, ph):
     return True
 
 
+def enlarged_row(row, scale):
+    """One row of RGB pixels with each pixel repeated `scale` times."""
+    wide = bytearray(len(row) * scale)
+    for d in range(scale):
+        for c in range(3):
+            wide[3 * d + c::3 * scale] = row[c::3]
+    return bytes(wide)
+
+
+NONZERO = bytes([0] + [1] * 255)
+
+
+def differing_pixels(got, want):
+    """How many RGB pixels differ between two rows of the same length."""
+    if got == want:
+        return 0
+    n = len(got)
+    # A byte of 1 where the rows' bytes differ, then a pixel's three bytes or-ed together.
+    xor = int.from_bytes(got, "big") ^ int.from_bytes(want, "big")
+    diff = xor.to_bytes(n, "big").translate(NONZERO)
+    pixels = int.from_bytes(diff[0::3], "big") | int.from_bytes(diff[1::3], "big") | int.from_bytes(diff[2::3], "big")
+    return pixels.to_bytes(n // 3, "big").count(1)
+
+
 def whole_differences(w, shot, ref, scale, x0, y0):
     """Device pixels of the picture area that differ from the reference enlarged `scale` times."""
     differ = 0
     for j in range(PH):
-        ref_row = ref[3 * PW * j:3 * PW * (j + 1)]
-        wide = b"".join(ref_row[3 * i:3 * i + 3] * scale for i in range(PW))
+        wide = enlarged_row(ref[3 * PW * j:3 * PW * (j + 1)], scale)
         for dy in range(scale):
             y = y0 + j * scale + dy
-            got = shot[3 * (w * y + x0):3 * (w * y + x0 + PW * scale)]
-            if got != wide:
-                differ += sum(got[k:k + 3] != wide[k:k + 3] for k in range(0, len(wide), 3))
+            differ += differing_pixels(shot[3 * (w * y + x0):3 * (w * y + x0 + PW * scale)], wide)
     return differ
 
 
@@ -130,17 +156,16 @@ def to_window(w, h, px, py):
     return round(x0 + px * pw / PW), round(y0 + py * ph / PH)
 
 
-def main():
-    if len(sys.argv) == 6 and sys.argv[1] == "--to-window":
-        print(*to_window(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])))
-        return 0
-    parser = argparse.ArgumentParser()
+def check(argv):
+    """One check of a screenshot against references: (exit status, the line that tells how)."""
+    parser = argparse.ArgumentParser(prog="picture_check.py")
     parser.add_argument("shot")
     parser.add_argument("refs", nargs="+")
     parser.add_argument("--kind", choices=("whole", "sharp"))
     parser.add_argument("--min-exact", type=float, default=0.99)
     parser.add_argument("--min-cover", type=float, default=0.9)
-    args = parser.parse_args()
+    parser.add_argument("--scale", type=int)
+    args = parser.parse_args(argv)
 
     w, h, shot = read_ppm(args.shot)
     kind, scale, pw, ph, x0, y0 = layout(w, h)
@@ -148,6 +173,8 @@ def main():
     cover = pw * ph / (largest_w * largest_w * PH / PW)
     where = f"{kind} {pw}x{ph} at {x0},{y0} in {w}x{h} (covers {100 * cover:.1f} % of the largest 16:10 rectangle)"
     problems = []
+    if args.scale and (w, h) != (args.scale * PW, args.scale * PH):
+        problems.append(f"expected {args.scale * PW}x{args.scale * PH}")
     if args.kind and kind != args.kind:
         problems.append(f"expected {args.kind} scale")
     if cover < args.min_cover:
@@ -155,8 +182,7 @@ def main():
     if not bars_black(w, h, shot, x0, y0, pw, ph):
         problems.append("the bars around the picture are not all black")
     if problems:
-        print(f"{where}: {'; '.join(problems)}")
-        return 1
+        return 1, f"{where}: {'; '.join(problems)}"
 
     samples = sampled(w, shot, pw, ph, x0, y0) if kind != "whole" else None
     results = []
@@ -175,11 +201,34 @@ def main():
                 ok = exact >= args.min_exact * PW * PH
                 result = f"{exact} of {PW * PH} samples exact ({100 * exact / (PW * PH):.2f} %)"
         if ok:
-            print(f"{where}: {result}" + (f"; match {n}" if len(args.refs) > 1 else ""))
-            return 0
+            return 0, f"{where}: {result}" + (f"; match {n}" if len(args.refs) > 1 else "")
         results.append(result)
-    print(f"{where}: {results[0] if len(results) == 1 else 'no reference matches, first: ' + results[0]}")
-    return 1
+    return 1, f"{where}: {results[0] if len(results) == 1 else 'no reference matches, first: ' + results[0]}"
+
+
+def serve():
+    """Checks one after another, one a line of standard input (its arguments separated by tabs),
+    each answered on a line of standard output: its exit status, a tab, its line."""
+    for request in sys.stdin:
+        try:
+            status, line = check(request.rstrip("\n").split("\t"))
+        except SystemExit as stop:  # a picture that is no PPM, or arguments it does not take
+            status, line = (stop.code, "") if isinstance(stop.code, int) else (1, str(stop.code))
+        except (OSError, ValueError) as error:  # a picture it cannot read: as when run alone, 1
+            status, line = 1, str(error)
+        print(f"{status}\t{line}", flush=True)
+    return 0
+
+
+def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "--to-window":
+        print(*to_window(int(sys.argv[2]), int(sys.argv[3]), float(sys.argv[4]), float(sys.argv[5])))
+        return 0
+    if sys.argv[1:] == ["--serve"]:
+        return serve()
+    status, line = check(sys.argv[1:])
+    print(line)
+    return status
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
-# The shared X session of the desktop scripts (the window test, the input-method test and the
-# benchmarks): an Xvfb screen with openbox, the program in it, keys and mouse drags by xdotool,
-# screenshots compared with the replay tool's picture, and clean-up of what it started.
+# The shared X session of the window scripts (the desktop window test, the input-method test,
+# the Windows program's test under wine and the benchmarks): an Xvfb screen with openbox, the
+# program in it, keys and mouse drags by xdotool, screenshots compared with the replay tool's
+# picture, checks and their closing count, and clean-up of what it started.
 #
 # Source it from bash after setting:
 #   XS_WORK     a folder for logs, screenshots and pictures (made by the caller)
-#   XS_PROGRAM  the desktop program; XS_REPLAY the replay tool (for expected pictures)
+#   XS_PROGRAM  the command that runs the program: the desktop program, or wine (the .exe is then
+#               the first of xs_app_start's arguments)
+#   XS_REPLAY   the replay tool (for expected pictures)
 # Then: xs_start WxH; xs_app_start [ARGS...]; xs_press KEY SCRIPT; ...; xs_stop.
 # Only processes started here are ever ended, by their own ids.
 
@@ -22,6 +25,8 @@ xs_shots=0
 xs_passed=0
 xs_failed=0
 xs_skipped=0
+xs_shown=
+xs_checker_pid=
 
 # The program should not find a session bus or a Wayland display from the caller's desktop.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -30,7 +35,8 @@ unset WAYLAND_DISPLAY
 xs_need_tools() {  # TOOL...: fails with a message naming the first one missing
   local tool
   for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; return 1; }
+    command -v "$tool" >/dev/null ||
+      { echo "FAIL: $tool is not installed (scripts/install-deps.sh test)"; return 1; }
   done
 }
 
@@ -49,15 +55,16 @@ xs_start() {  # WxH: a 24-bit Xvfb screen of that size with openbox; exports DIS
   # openbox with its stock configuration, not the caller's.
   XDG_CONFIG_HOME=$XS_WORK/openbox-config openbox >"$XS_WORK/openbox.log" 2>&1 &
   xs_wm_pid=$!
-  for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && return 0; sleep 0.05; done
+  for _ in $(seq 100); do timeout 2 wmctrl -m >/dev/null 2>&1 && { xs_checker_start; return 0; }; sleep 0.05; done
   echo "  openbox did not start"
   cat "$XS_WORK/openbox.log"
   return 1
 }
 
-xs_stop() {  # ends the program, the window manager and the X server started here
+xs_stop() {  # ends the program, the picture checker, the window manager and the X server started here
   local pid
   xs_app_kill
+  xs_checker_stop
   for pid in $xs_wm_pid $xs_xvfb_pid; do kill "$pid" 2>/dev/null || true; done
   for pid in $xs_wm_pid $xs_xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   xs_wm_pid=
@@ -92,6 +99,13 @@ xs_summary() {  # the closing count; fails when a check failed
   [ "$xs_failed" -eq 0 ]
 }
 
+xs_fail_now() {  # [MESSAGE]: a failure that ends the test: counted, the closing count, exit 1
+  [ $# -eq 0 ] || echo "FAIL: $1"
+  xs_failed=$((xs_failed + 1))
+  xs_summary || true
+  exit 1
+}
+
 # ---- the program ----
 
 xs_alive() {  # the program runs (a finished child stays as a zombie until it is waited for)
@@ -101,6 +115,8 @@ xs_alive() {  # the program runs (a finished child stays as a zombie until it is
   [ "$state" != Z ]
 }
 
+# By the window's _NET_WM_PID: under wine too, where the loader runs the .exe in the process that
+# was started and wine's X driver names that process on the window.
 xs_find_window() {  # the program's visible top-level window into xs_wid
   xs_wid=$(timeout 5 xdotool search --onlyvisible --pid "$xs_app_pid" 2>/dev/null | tail -n 1) || xs_wid=
   [ -n "$xs_wid" ]
@@ -167,13 +183,69 @@ xs_wait_size() {  # WxH | !WxH: waits (5 s at most) until the window has that si
   return 1
 }
 
+xs_resize() {  # WxH: asks for that size and waits (5 s at most) until the window has it
+  timeout 5 xdotool windowsize "$xs_wid" "${1%x*}" "${1#*x}" && xs_wait_size "$1"
+}
+
 xs_title() { xdotool getwindowname "$xs_wid"; }
+
+# The window's icon of SIZE x SIZE pixels as X shows it (_NET_WM_ICON), as a PNG; fails when the
+# window has none of that size.
+xs_icon() {  # SIZE FILE.png
+  local size=$1 file=$2
+  xprop -id "$xs_wid" -notype 32c _NET_WM_ICON | python3 -c '
+import re, struct, sys
+size = int(sys.argv[1])
+text = sys.stdin.read()
+numbers = [int(n) for n in re.findall(r"\d+", text.split("=", 1)[1])] if "=" in text else []
+while len(numbers) >= 2:  # width, height, then ARGB pixels; several sizes one after the other
+    w, h = numbers[0], numbers[1]
+    if (w, h) == (size, size):
+        sys.stdout.buffer.write(b"".join(struct.pack("BBBB", p >> 16 & 255, p >> 8 & 255, p & 255, p >> 24)
+                                         for p in numbers[2:2 + w * h]))
+        break
+    numbers = numbers[2 + w * h:]
+' "$size" >"$file.rgba" || return 1
+  [ -s "$file.rgba" ] || { echo "  no $size x $size icon on the window"; return 1; }
+  "$XS_CONVERT" -size "${size}x${size}" -depth 8 "rgba:$file.rgba" "$file"
+}
 
 xs_shot() {  # FILE.ppm: the window's pixels
   timeout 5 "$XS_IMPORT" -window "$xs_wid" -depth 8 "ppm:$1" 2>/dev/null
 }
 
 # ---- expected pictures ----
+
+# picture_check.py runs for the whole session as a coprocess (--serve), one check a line: started
+# anew for every check, Python's own start would cost more than most checks. Its pipes are closed
+# in the programs started here (bash makes them close-on-exec).
+xs_checker_start() {
+  coproc XS_CHECKER { exec python3 "$XS_LIB/picture_check.py" --serve 2>>"$XS_WORK/picture_check.log"; }
+  xs_checker_pid=$XS_CHECKER_PID
+}
+
+xs_checker_stop() {
+  [ -n "$xs_checker_pid" ] || return 0
+  kill "$xs_checker_pid" 2>/dev/null || true
+  wait "$xs_checker_pid" 2>/dev/null || true
+  xs_checker_pid=
+}
+
+# picture_check.py with these arguments: its line on stdout, its exit status. By the session's
+# checker while it answers, else (no session, or the checker gone) by a process of its own.
+xs_picture_check() {  # ARGUMENTS...
+  local IFS=$'\t' answer
+  if [ -n "$xs_checker_pid" ]; then
+    if printf '%s\n' "$*" >&"${XS_CHECKER[1]}" && IFS= read -r -t 60 answer <&"${XS_CHECKER[0]}"; then
+      printf '%s\n' "${answer#*$'\t'}"
+      return "${answer%%$'\t'*}"
+    fi
+    echo "the picture checker stopped answering ($XS_WORK/picture_check.log)"
+    xs_checker_stop
+    return 1
+  fi
+  python3 "$XS_LIB/picture_check.py" "$@"
+}
 
 xs_reference() {  # KEYS -> path of a PPM of gaikaku-replay's picture for these keys
   local name
@@ -196,7 +268,7 @@ xs_expect_picture() {  # KEYS [picture_check options...]
   for _ in $(seq 50); do
     xs_alive || { echo "  the program is no longer running"; return 1; }
     if [ -n "$xs_wid" ] && xs_shot "$shot"; then
-      python3 "$XS_LIB/picture_check.py" "$shot" "$ref" "$@" >"$XS_WORK/last-check" && return 0
+      xs_picture_check "$shot" "$ref" "$@" >"$XS_WORK/last-check" && return 0
     else
       xs_find_window || true
     fi
@@ -207,11 +279,53 @@ xs_expect_picture() {  # KEYS [picture_check options...]
   return 1
 }
 
+# One screenshot of the window as it is now, compared with replay's picture after each SCRIPT
+# in turn, at the window's fit: the first that matches goes into xs_shown.
+xs_shows_one_of() {  # SCRIPT...
+  local refs=() script ref n shot
+  for script in "$@"; do
+    ref=$(xs_reference "$script") || return 1
+    refs+=("$ref")
+  done
+  xs_shots=$((xs_shots + 1))
+  shot=$XS_WORK/shot-$xs_shots.ppm
+  xs_shot "$shot" && xs_picture_check "$shot" "${refs[@]}" >"$XS_WORK/last-check" ||
+    { echo "  window ($shot): $(cat "$XS_WORK/last-check" 2>/dev/null)"; return 1; }
+  n=$(sed -n 's/.*; match \([0-9]*\)$/\1/p' "$XS_WORK/last-check")  # with one script, none
+  n=${n:-1}
+  xs_shown=${!n}
+}
+
+# A picture file (one the program saved) is replay's picture after KEYS enlarged SCALE times:
+# exactly that size, every pixel exact.
+xs_file_shows() {  # FILE KEYS SCALE
+  local ppm ref
+  ppm=$XS_WORK/file-$(basename "$1").ppm
+  ref=$(xs_reference "$2") && "$XS_CONVERT" "$1" -depth 8 "ppm:$ppm" || return 1
+  xs_picture_check "$ppm" "$ref" --scale "$3" >"$XS_WORK/last-check" ||
+    { echo "  $1 against replay's picture at ${3}x: $(cat "$XS_WORK/last-check")"; return 1; }
+}
+
+# A field of replay's state after KEYS (AX, AY, ... : where the vertices are, in picture pixels).
+xs_state() {  # KEYS FIELD
+  "$XS_REPLAY" --keys "$1" --state | awk -v f="$2" '$1 == f { print $2 }'
+}
+
+# ---- keys ----
+
 xs_press() {  # XDOTOOL_KEY SCRIPT: types one key and waits for the picture of the keys so far
   xs_script+=$2
   timeout 5 xdotool key "$1" || return 1
   xs_expect_picture "$xs_script"
 }
+
+xs_hold() {  # XDOTOOL_KEY SECONDS: holds a key down, as a hand does, so that X repeats it
+  timeout 5 xdotool keydown "$1" && sleep "$2" && timeout 5 xdotool keyup "$1"
+}
+
+# NumLock by numlockx: `xdotool key KP_2` would toggle it itself when it is not as the key needs.
+xs_numlock_is() { [ "$(numlockx status)" = "Numlock is $1" ]; }  # on|off
+xs_numlock() { numlockx "$1" && xs_numlock_is "$1"; }  # on|off: sets NumLock and makes sure it took
 
 # ---- the mouse ----
 
@@ -236,4 +350,11 @@ xs_drag() {  # X0 Y0 X1 Y1 [STEPS]
   done
   sleep 0.05
   timeout 5 xdotool mouseup 1
+}
+
+xs_drag_picture() {  # PX0 PY0 PX1 PY1 [STEPS]: a drag between two picture points, as the window shows them
+  local from to
+  from=$(xs_picture_to_window "$1" "$2") && to=$(xs_picture_to_window "$3" "$4") || return 1
+  # shellcheck disable=SC2086
+  xs_drag $from $to "${5:-12}"
 }
