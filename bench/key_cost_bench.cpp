@@ -15,7 +15,7 @@
 
 #include "bench/key_scenario.h"
 #include "console/frontend.h"
-#include "desktop/argb_pixels.h"
+#include "console/palette_pixels.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
 #include "shell/program.h"
@@ -52,7 +52,7 @@ class KeyCostFrontend final : public Frontend {
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     view.screen().Compose(*frame_);
-    ConvertToArgb(*frame_, pixels_->data(), kSurfaceWidth * 4);
+    ConvertFrame<Argb>(*frame_, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
     benchmark::ClobberMemory();
     keys_.FrameDone();
@@ -145,7 +145,7 @@ void PartToArgb(benchmark::State& bench) {
   screen->Compose(*frame);
   auto pixels = std::make_unique<ArgbFrame>();
   for (auto _ : bench) {
-    ConvertToArgb(*frame, pixels->data(), kSurfaceWidth * 4);
+    ConvertFrame<Argb>(*frame, pixels->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels->data());
     benchmark::ClobberMemory();
   }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "desktop/argb_pixels.h"
+#include "console/palette_pixels.h"
 
 namespace gaikaku {
 
@@ -28,7 +28,7 @@ void WindowPicture::Upload(const Frame& frame) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(picture_.get(), nullptr, &pixels, &pitch) != 0) Fail("SDL_LockTexture failed");
-  ConvertToArgb(frame, pixels, pitch);
+  ConvertFrame<Argb>(frame, pixels, pitch);
   SDL_UnlockTexture(picture_.get());
 }
 

@@ -4,17 +4,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "console/frontend.h"
 #include "console/key.h"
 #include "console/key_queue.h"
-#include "console/palette.h"
+#include "console/palette_pixels.h"
 #include "console/picture_fit.h"
 #include "console/png_image.h"
 #include "console/screen.h"
@@ -124,33 +122,7 @@ constexpr int kSaveScale = 2;
 // The page offers at most this many arrangements of picture and keys.
 constexpr int kMaxLayouts = 4;
 
-// The palette as the page's pixels: RGBA bytes, that is 0xAABBGGRR in a little-endian word.
-constexpr std::uint32_t PagePixel(std::size_t index) {
-  const Rgb& c = kPalette[index & 15];
-  return 0xFF000000U | static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.r;
-}
-
-// Two neighbouring pixels at once, by (left + 16 x right) palette numbers.
-constexpr std::array<std::uint64_t, 256> kPixelPairs = [] {
-  std::array<std::uint64_t, 256> out{};
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = PagePixel(i) | std::uint64_t{PagePixel(i >> 4)} << 32;
-  return out;
-}();
-
 using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
-
-// Palette numbers to the page's pixels, two at a time. A plain pointer loop: the browser runs
-// it before its optimising compiler has seen it, at the first picture.
-void ToPagePixels(const Frame& frame, PagePixels& pixels) {
-  static_assert(std::tuple_size_v<Frame> % 2 == 0);
-  const std::uint8_t* from = frame.data();
-  const std::uint8_t* const end = from + frame.size();
-  std::uint32_t* to = pixels.data();
-  for (; from != end; from += 2, to += 2) {
-    const std::uint64_t two = kPixelPairs[(from[0] & 15U) | (from[1] & 15U) << 4];
-    std::memcpy(to, &two, sizeof two);
-  }
-}
 
 struct PointerEvent {
   PointerKind kind = PointerKind::None;
@@ -195,7 +167,7 @@ class WebFrontend final : public Frontend {
 
   void Present(const Screen& screen) {
     screen.Compose(*frame_);
-    ToPagePixels(*frame_, *pixels_);
+    ConvertFrame<RgbaBytes>(*frame_, pixels_->data(), kSurfaceWidth * 4);
     PagePresent(pixels_->data(), kSurfaceWidth, kSurfaceHeight);
     ShowText(screen);
   }
