@@ -99,13 +99,17 @@ menu_shows() {
   echo "  $(cat "$work/last-check")"
 }
 title_is_japanese() { [ "$(xs_title)" = "多角形の外角の和" ]; }
+# A property's text is read whole before it is matched: a grep or head that stops reading early
+# would end xprop with SIGPIPE, and under pipefail fail the check however the window is.
 minimum_size_hint() {
-  xprop -id "$xs_wid" WM_NORMAL_HINTS | grep -q 'program specified minimum size: 640 by 400' ||
-    { xprop -id "$xs_wid" WM_NORMAL_HINTS; return 1; }
+  local hints
+  hints=$(xprop -id "$xs_wid" WM_NORMAL_HINTS) || return 1
+  [[ $hints == *'program specified minimum size: 640 by 400'* ]] || { echo "$hints"; return 1; }
 }
 own_icon() {
-  xprop -id "$xs_wid" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' ||
-    { xprop -id "$xs_wid" _NET_WM_ICON | head -n 3; return 1; }
+  local icon
+  icon=$(xprop -id "$xs_wid" _NET_WM_ICON) || return 1
+  [[ $icon == *'Icon (64 x 64)'* ]] || { sed -n 1,3p <<<"$icon"; return 1; }
 }
 
 echo "== the window"
@@ -292,7 +296,7 @@ cannot_shrink_by_request() {
 }
 minimise_restore() {
   timeout 5 xdotool windowminimize --sync "$xs_wid" || return 1
-  xwininfo -id "$xs_wid" | grep -q 'Map State: IsUnMapped' || { echo "  not minimised"; return 1; }
+  [[ $(xwininfo -id "$xs_wid") == *'Map State: IsUnMapped'* ]] || { echo "  not minimised"; return 1; }
   timeout 5 wmctrl -i -a "$xs_wid" && xs_expect_picture "$xs_script" && xs_focus && xs_press f x
 }
 toggle_fullscreen() {  # KEY: on, picture at the screen's fit, off again; the key itself is no key
