@@ -15,7 +15,7 @@
 
 #include "bench/key_scenario.h"
 #include "console/frontend.h"
-#include "console/palette_pixels.h"
+#include "window/palette_pixels.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
 #include "shell/program.h"

@@ -1,7 +1,10 @@
-// Parsing key scripts and writing keys back in their notation.
+// Parsing key scripts and writing keys and window events back in their notation.
 #include "console/key_script.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace gaikaku {
 
@@ -12,15 +15,133 @@ struct NamedKey {
   Key key;
 };
 
-constexpr std::array<NamedKey, 4> kNamedKeys = {{
+constexpr std::array<NamedKey, 8> kNamedKeys = {{
     {"right", kKeyRight},
     {"left", kKeyLeft},
     {"up", kKeyUp},
     {"down", kKeyDown},
+    {"other", Key{'\x7f'}},
+    {"(", Key{'('}},
+    {")", Key{')'}},
+    {"{", Key{'{'}},
+}};
+
+using Kind = ScriptItem::Kind;
+
+struct NamedEvent {
+  std::string_view name;
+  Kind kind;
+  bool primary;
+};
+
+constexpr std::array<NamedEvent, 8> kNamedEvents = {{
+    {"press", Kind::Press, true},
+    {"move", Kind::Move, true},
+    {"release", Kind::Release, true},
+    {"press2", Kind::Press, false},
+    {"move2", Kind::Move, false},
+    {"release2", Kind::Release, false},
+    {"cancel", Kind::Cancel, true},
+    {"leave", Kind::Leave, true},
 }};
 
 ParsedScript Fail(std::size_t index, std::string message) {
   return {std::nullopt, ScriptError{index + 1, std::move(message)}};
+}
+
+// Numbers separated by commas: decimals with an optional sign and exponent, nothing else.
+std::optional<std::vector<double>> Numbers(std::string_view text) {
+  std::vector<double> numbers;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view part = text.substr(0, comma);
+    if (part.empty() || part.size() > 32) return std::nullopt;
+    for (char c : part) {
+      if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
+        return std::nullopt;
+      }
+    }
+    const std::string copy(part);
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    numbers.push_back(value);
+    if (comma == std::string_view::npos) return numbers;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// The item named inside { }, or an error message.
+std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == inside) {
+      ScriptItem item;
+      item.key = named.key;
+      return item;
+    }
+  }
+  const std::size_t space = inside.find(' ');
+  const std::string_view name = inside.substr(0, space);
+  const std::string_view args = space == std::string_view::npos ? "" : inside.substr(space + 1);
+  if (name == "size") {
+    const auto n = Numbers(args);
+    if (!n || n->size() < 2 || n->size() > 4) {
+      error = "{size W,H} needs two to four numbers";
+      return std::nullopt;
+    }
+    const double width = (*n)[0];
+    const double height = (*n)[1];
+    const double perUnit = n->size() > 2 ? (*n)[2] : 1;
+    const double perLogical = n->size() > 3 ? (*n)[3] : perUnit;
+    if (width < 0 || height < 0 || width > 100000 || height > 100000 || width != std::floor(width) ||
+        height != std::floor(height) || !(perUnit > 0) || !(perLogical > 0) || perUnit > 100 ||
+        perLogical > 100) {
+      error = "{size W,H,R,L}: whole sizes up to 100000, scales above 0 and up to 100";
+      return std::nullopt;
+    }
+    ScriptItem item;
+    item.kind = Kind::Size;
+    item.width = static_cast<int>(width);
+    item.height = static_cast<int>(height);
+    item.devicePerUnit = static_cast<float>(perUnit);
+    item.devicePerLogical = static_cast<float>(perLogical);
+    return item;
+  }
+  for (const NamedEvent& event : kNamedEvents) {
+    if (event.name != name) continue;
+    ScriptItem item;
+    item.kind = event.kind;
+    item.primary = event.primary;
+    if (event.kind == Kind::Cancel || event.kind == Kind::Leave) {
+      if (!args.empty() || space != std::string_view::npos) {
+        error = "{" + std::string(name) + "} takes no numbers";
+        return std::nullopt;
+      }
+      return item;
+    }
+    const auto n = Numbers(args);
+    if (!n || n->size() != 2 || std::abs((*n)[0]) > 1e9 || std::abs((*n)[1]) > 1e9) {
+      error = "{" + std::string(name) + " X,Y} needs two numbers (at most 1e9 from 0)";
+      return std::nullopt;
+    }
+    item.x = static_cast<float>((*n)[0]);
+    item.y = static_cast<float>((*n)[1]);
+    return item;
+  }
+  error = "unknown name {" + std::string(inside) +
+          "} (known: {right} {left} {up} {down} {other} {(} {)} {{} {press X,Y} {move X,Y} "
+          "{release X,Y} {press2 X,Y} {move2 X,Y} {release2 X,Y} {cancel} {leave} {size W,H})";
+  return std::nullopt;
+}
+
+// The shortest decimal text that reads back as the same float.
+std::string FloatText(float value) {
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
 }
 
 }  // namespace
@@ -28,11 +149,11 @@ ParsedScript Fail(std::size_t index, std::string message) {
 ParsedScript ParseKeyScript(std::string_view text) {
   KeyScript script;
   std::optional<std::size_t> group_start;  // index of the open '(' while inside a group
-  KeyGroup group;
+  ScriptGroup group;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    Key key;
+    ScriptItem item;
     if (c == '(') {
       if (group_start) return Fail(i, "'(' inside a group that is already open");
       group_start = i;
@@ -48,33 +169,25 @@ ParsedScript ParseKeyScript(std::string_view text) {
       continue;
     }
     if (c == '{') {
-      const std::size_t close = text.find('}', i);
+      const std::size_t close = text.find('}', i + 1);
       if (close == std::string_view::npos) return Fail(i, "'{' without a closing '}'");
-      const std::string_view name = text.substr(i + 1, close - i - 1);
-      bool found = false;
-      for (const NamedKey& named : kNamedKeys) {
-        if (named.name == name) {
-          key = named.key;
-          found = true;
-        }
-      }
-      if (!found) {
-        return Fail(i, "unknown key name {" + std::string(name) +
-                           "} (known: {right} {left} {up} {down})");
-      }
+      std::string error;
+      const auto named = NamedItem(text.substr(i + 1, close - i - 1), error);
+      if (!named) return Fail(i, error);
+      item = *named;
       i = close + 1;
     } else {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte > 0x7E) {
         return Fail(i, "not a printable ASCII character (code " + std::to_string(byte) + ")");
       }
-      key = Key{c};
+      item.key = Key{c};
       ++i;
     }
     if (group_start) {
-      group.push_back(key);
+      group.push_back(item);
     } else {
-      script.groups.push_back(KeyGroup{key});
+      script.groups.push_back(ScriptGroup{item});
     }
   }
   if (group_start) return Fail(*group_start, "'(' without a matching ')'");
@@ -85,7 +198,39 @@ std::string KeyInScriptNotation(Key key) {
   for (const NamedKey& named : kNamedKeys) {
     if (named.key == key) return "{" + std::string(named.name) + "}";
   }
-  return key.empty() ? std::string() : std::string(1, key.code());
+  const auto code = static_cast<unsigned char>(key.code());
+  if (key.empty() || code < 0x20 || code > 0x7e) return key.empty() ? std::string() : "{other}";
+  return std::string(1, key.code());
+}
+
+std::string ItemInScriptNotation(const ScriptItem& item) {
+  const auto point = [&](std::string_view name) {
+    return "{" + std::string(name) + (item.primary ? "" : "2") + " " + FloatText(item.x) + "," +
+           FloatText(item.y) + "}";
+  };
+  switch (item.kind) {
+    case Kind::Key:
+      return KeyInScriptNotation(item.key);
+    case Kind::Press:
+      return point("press");
+    case Kind::Move:
+      return point("move");
+    case Kind::Release:
+      return point("release");
+    case Kind::Cancel:
+      return "{cancel}";
+    case Kind::Leave:
+      return "{leave}";
+    case Kind::Size: {
+      std::string text = "{size " + std::to_string(item.width) + "," + std::to_string(item.height);
+      if (item.devicePerUnit != 1 || item.devicePerLogical != item.devicePerUnit) {
+        text += "," + FloatText(item.devicePerUnit);
+      }
+      if (item.devicePerLogical != item.devicePerUnit) text += "," + FloatText(item.devicePerLogical);
+      return text + "}";
+    }
+  }
+  return {};
 }
 
 }  // namespace gaikaku

@@ -1,5 +1,6 @@
-// Key scripts, the one notation of keys for the replay tool and the tests: "12{right}(1x)" is
-// the key 1, the key 2, cursor right, then the keys 1 and x arriving together.
+// Key scripts, the one notation of keys and window events for the replay tool and the tests:
+// "12{right}(1x)" is the key 1, the key 2, cursor right, then the keys 1 and x arriving
+// together; "{press 300,50}{move 400,50}{release 400,50}" drags the pointer.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +13,35 @@
 
 namespace gaikaku {
 
-// Keys that arrive together, at one wait with an empty queue.
-using KeyGroup = std::vector<Key>;
+// One thing that happens at a window: a key typed, or a pointer or window event.
+struct ScriptItem {
+  enum class Kind {
+    Key,      // `key` typed
+    Press,    // a pointer goes down at (x, y): a window pixel, fractions allowed
+    Move,     // it moves to (x, y)
+    Release,  // it comes up at (x, y)
+    Cancel,   // the pointer is taken away
+    Leave,    // the mouse leaves the window
+    Size,     // the window's picture area becomes `width` x `height` device pixels
+  };
+  Kind kind = Kind::Key;
+  Key key;
+  float x = 0;
+  float y = 0;
+  bool primary = true;  // Press, Move, Release: false for another button or a second finger
+  int width = 0;        // Size
+  int height = 0;
+  float devicePerUnit = 1;     // Size: device pixels per window pixel
+  float devicePerLogical = 1;  // Size: device pixels per logical pixel (a fingertip's unit)
+
+  friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
+};
+
+// Items that arrive together, at one wait.
+using ScriptGroup = std::vector<ScriptItem>;
 
 struct KeyScript {
-  std::vector<KeyGroup> groups;
+  std::vector<ScriptGroup> groups;
 };
 
 struct ScriptError {
@@ -24,15 +49,27 @@ struct ScriptError {
   std::string message;
 };
 
-// Parses a script; a malformed one (unknown {name}, unbalanced parentheses, a character that
-// is not printable ASCII) is refused with the position of the fault.
+// Parses a script; a malformed one (unknown {name}, a bad number, unbalanced parentheses, a
+// character that is not printable ASCII) is refused with the position of the fault.
+//
+//   x             the key x (printable ASCII other than "(", ")" and "{")
+//   {right} {left} {up} {down}   the cursor keys; {other} a key that gives no character
+//   {(} {)} {{}   the keys "(", ")" and "{"
+//   {press X,Y} {move X,Y} {release X,Y}   the pointer at window pixel X,Y (decimals allowed);
+//                 {press2 X,Y} {move2 X,Y} {release2 X,Y} another button or a second finger
+//   {cancel} {leave}   the pointer taken away; the mouse leaving the window
+//   {size W,H} {size W,H,R} {size W,H,R,L}   the picture's area: W x H device pixels, R device
+//                 pixels per window pixel, L per logical pixel (both 1 unless given; L = R)
+//   ( ... )       items that arrive together
 struct ParsedScript {
   std::optional<KeyScript> script;
   std::optional<ScriptError> error;
 };
 ParsedScript ParseKeyScript(std::string_view text);
 
-// A key as the script writes it: the character itself, or {right}, {left}, {up}, {down}.
+// A key as the script writes it: the character itself, or its {name}.
 std::string KeyInScriptNotation(Key key);
+// An item as the script writes it, read back as the same item.
+std::string ItemInScriptNotation(const ScriptItem& item);
 
 }  // namespace gaikaku

@@ -95,51 +95,38 @@ std::optional<fs::path> PicturesFolder(const char* home, const char* xdgConfigHo
   return homePath / "Pictures";
 }
 
-std::string PictureFileName(const std::tm& localTime, int attempt) {
-  char stamp[32];
-  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &localTime) == 0) stamp[0] = '\0';
-  std::string name = std::string("gaikaku-") + stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".png";
-}
-
-SavedPicture SavePicture(const Frame& frame, int scale, const fs::path& folder,
-                         const std::tm& localTime) {
+NewFile CreatePictureFile(const fs::path& folder, std::string_view name,
+                          std::span<const std::uint8_t> bytes) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) return {{}, folder.string() + ": " + error.message()};
+  if (error) return {NewFile::Result::Failed, folder.string() + ": " + error.message()};
 
-  const std::vector<std::uint8_t> png = EncodePng(frame, scale);
-  constexpr int kAttempts = 100;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    fs::path path = folder / PictureFileName(localTime, attempt);
-    // O_EXCL: a file of that name, made by anyone at any moment, is never written over.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return {{}, path.string() + ": " + std::strerror(errno)};
-    }
-    const std::uint8_t* data = png.data();
-    std::size_t left = png.size();
-    int writeError = 0;
-    while (left > 0) {
-      const ssize_t written = ::write(fd, data, left);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        writeError = errno;
-        break;
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
-    if (::close(fd) != 0 && writeError == 0) writeError = errno;
-    if (writeError != 0) {
-      ::unlink(path.c_str());  // no half-written picture left behind
-      return {{}, path.string() + ": " + std::strerror(writeError)};
-    }
-    return {std::move(path), {}};
+  const fs::path path = folder / fs::path(std::string(name));
+  // O_EXCL: a file of that name, made by anyone at any moment, is never written over.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (errno == EEXIST) return {NewFile::Result::NameTaken, {}};
+    return {NewFile::Result::Failed, path.string() + ": " + std::strerror(errno)};
   }
-  return {{}, folder.string() + ": every file name for this second is taken"};
+  const std::uint8_t* data = bytes.data();
+  std::size_t left = bytes.size();
+  int writeError = 0;
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      writeError = errno;
+      break;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (::close(fd) != 0 && writeError == 0) writeError = errno;
+  if (writeError != 0) {
+    ::unlink(path.c_str());  // no half-written picture left behind
+    return {NewFile::Result::Failed, path.string() + ": " + std::strerror(writeError)};
+  }
+  return {NewFile::Result::Written, path.string()};
 }
 
 }  // namespace gaikaku

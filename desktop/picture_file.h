@@ -1,13 +1,14 @@
 // The picture saved for a worksheet: which folder (the user's pictures folder), which file name.
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "console/surface.h"
+#include "window/window_session.h"
 
 namespace gaikaku {
 
@@ -22,17 +23,10 @@ std::optional<std::filesystem::path> PicturesDirInUserDirs(std::string_view user
 // absolute path), else ~/Pictures. Nothing without an absolute HOME.
 std::optional<std::filesystem::path> PicturesFolder(const char* home, const char* xdgConfigHome);
 
-// gaikaku-YYYY-MM-DD-hhmmss.png for the first try, then -2, -3, ... before the extension.
-std::string PictureFileName(const std::tm& localTime, int attempt);
-
-struct SavedPicture {
-  std::filesystem::path path;  // where it went, when it was saved
-  std::string error;           // why not, otherwise
-};
-
-// Writes the frame as a PNG, whole-number enlarged by `scale`, into `folder` (made when
-// missing) under the first free name for `localTime`; never replaces an existing file.
-SavedPicture SavePicture(const Frame& frame, int scale, const std::filesystem::path& folder,
-                         const std::tm& localTime);
+// Creates `folder`/`name` anew (the folder too, when missing) and writes `bytes` into it; a
+// file of that name, made by anyone at any moment, is never written over (NameTaken), and a
+// failed write leaves no partial file.
+NewFile CreatePictureFile(const std::filesystem::path& folder, std::string_view name,
+                          std::span<const std::uint8_t> bytes);
 
 }  // namespace gaikaku

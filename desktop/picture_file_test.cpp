@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/png_image.h"
@@ -111,63 +113,32 @@ TEST_F(PicturesFolderTest, FromTheUserDirsFileElsePicturesInHome) {
   EXPECT_EQ(PicturesFolder("relative/home", nullptr), std::nullopt);
 }
 
-std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
+using CreatePictureFileTest = TempFolder;
+
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {
-  EXPECT_EQ(PictureFileName(LocalTime(2026, 12, 22, 15, 30, 12), 1), "gaikaku-2026-12-22-153012.png");
-  EXPECT_EQ(PictureFileName(LocalTime(2027, 1, 2, 3, 4, 5), 1), "gaikaku-2027-01-02-030405.png");
-  EXPECT_EQ(PictureFileName(LocalTime(2027, 1, 2, 3, 4, 5), 2), "gaikaku-2027-01-02-030405-2.png");
-  EXPECT_EQ(PictureFileName(LocalTime(2027, 1, 2, 3, 4, 5), 10), "gaikaku-2027-01-02-030405-10.png");
-}
-
-using SavePictureTest = TempFolder;
-
-Frame TestFrame() {
-  Frame frame{};
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>((i / 7) % 16);
-  return frame;
-}
-
-TEST_F(SavePictureTest, WritesThePngIntoAFolderItMakes) {
-  const Frame frame = TestFrame();
+TEST_F(CreatePictureFileTest, WritesTheBytesIntoAFolderItMakes) {
   const fs::path folder = root_ / "not" / "yet";
-  const std::tm at = LocalTime(2026, 12, 22, 15, 30, 12);
-  const SavedPicture saved = SavePicture(frame, 2, folder, at);
-  ASSERT_EQ(saved.error, "");
-  EXPECT_EQ(saved.path, folder / "gaikaku-2026-12-22-153012.png");
-  const std::vector<std::uint8_t> png = EncodePng(frame, 2);
-  EXPECT_EQ(Read(saved.path), std::string(png.begin(), png.end()));
+  const NewFile file = CreatePictureFile(folder, "gaikaku-2026-12-22-153012.png", Bytes("png bytes"));
+  ASSERT_EQ(file.result, NewFile::Result::Written) << file.where;
+  EXPECT_EQ(file.where, (folder / "gaikaku-2026-12-22-153012.png").string());
+  EXPECT_EQ(Read(folder / "gaikaku-2026-12-22-153012.png"), "png bytes");
 }
 
-TEST_F(SavePictureTest, NeverReplacesAFile) {
-  const Frame frame = TestFrame();
-  const std::tm at = LocalTime(2026, 12, 22, 15, 30, 12);
+TEST_F(CreatePictureFileTest, NeverReplacesAFile) {
   Write(root_ / "gaikaku-2026-12-22-153012.png", "a teacher's own file");
-  Write(root_ / "gaikaku-2026-12-22-153012-2.png", "another");
-  const SavedPicture third = SavePicture(frame, 1, root_, at);
-  ASSERT_EQ(third.error, "");
-  EXPECT_EQ(third.path, root_ / "gaikaku-2026-12-22-153012-3.png");
-  const SavedPicture fourth = SavePicture(frame, 1, root_, at);
-  EXPECT_EQ(fourth.path, root_ / "gaikaku-2026-12-22-153012-4.png");
+  const NewFile file = CreatePictureFile(root_, "gaikaku-2026-12-22-153012.png", Bytes("new"));
+  EXPECT_EQ(file.result, NewFile::Result::NameTaken);
   EXPECT_EQ(Read(root_ / "gaikaku-2026-12-22-153012.png"), "a teacher's own file");
-  EXPECT_EQ(Read(root_ / "gaikaku-2026-12-22-153012-2.png"), "another");
 }
 
-TEST_F(SavePictureTest, AFolderThatCannotBeMadeIsAnErrorNotACrash) {
+TEST_F(CreatePictureFileTest, AFolderThatCannotBeMadeIsAnErrorNotACrash) {
   Write(root_ / "a-file", "x");
-  const SavedPicture saved = SavePicture(TestFrame(), 2, root_ / "a-file" / "pictures",
-                                         LocalTime(2026, 1, 1, 0, 0, 0));
-  EXPECT_TRUE(saved.path.empty());
-  EXPECT_NE(saved.error.find("a-file"), std::string::npos) << saved.error;
+  const NewFile file = CreatePictureFile(root_ / "a-file" / "pictures", "p.png", Bytes("x"));
+  EXPECT_EQ(file.result, NewFile::Result::Failed);
+  EXPECT_NE(file.where.find("a-file"), std::string::npos) << file.where;
 }
 
 }  // namespace

@@ -3,34 +3,32 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "console/frontend.h"
 #include "console/surface.h"
-#include "console/vertex_drag.h"
 #include "desktop/picture_file.h"
 #include "desktop/sdl_keys.h"
 #include "desktop/window_icon.h"
-#include "desktop/window_layout.h"
 #include "desktop/window_picture.h"
 #include "shell/program.h"
+#include "window/placement.h"
+#include "window/window_session.h"
 
 namespace gaikaku {
 
 namespace {
 
 constexpr const char* kWindowTitle = "多角形の外角の和";
-constexpr std::uint64_t kTitleMessageMs = 4000;  // how long the title tells where a picture went
-constexpr int kSavedScale = 2;                   // a saved picture is 1280 x 800
-constexpr float kGrabRadius = 24;                // window coordinates around a vertex a drag takes
 
 struct SdlError : std::runtime_error {
   explicit SdlError(const std::string& what) : std::runtime_error(what + ": " + SDL_GetError()) {}
@@ -59,148 +57,104 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 };
 
-class SdlFrontend final : public Frontend {
+// The desktop window as the window session's platform: SDL events in, pictures, the cursor,
+// the title and saved files out.
+class SdlPlatform final : public WindowPlatform {
  public:
-  SdlFrontend(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
-      : window_(window), picture_(renderer), options_(options), frame_(std::make_unique<Frame>()),
-        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
-    picture_.Upload(*frame_);  // black until the first frame, should the window be exposed before it
+  SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
+      : window_(window), picture_(renderer), options_(options),
+        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+
+  // The window's geometry now: SDL's window coordinates are logical pixels, fewer than the
+  // renderer's device pixels on a high-density screen.
+  WindowGeometry Geometry() const {
+    Size window;
+    SDL_GetWindowSize(window_, &window.width, &window.height);
+    const Size output = picture_.output();
+    const float perUnit = window.width > 0 && output.width > 0
+                              ? static_cast<float>(output.width) / static_cast<float>(window.width)
+                              : 1.0F;
+    return {.output = output, .devicePerUnit = perUnit, .devicePerLogical = perUnit};
   }
 
-  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
-    Show(view.screen());
-    movable_ = view.Movable();
-    if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
-    UpdateCursor();
-    if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;
-    while (keys.empty()) {
-      // A drag gives one move key per wait: the lesson redraws after each and discards keys
-      // that came meanwhile, so a second one would be lost.
-      if (drag_) {
-        if (const Key key = drag_->NextKey(movable_); !key.empty()) {
-          keys.Push(key);
-          break;
-        }
-      }
+  std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
+                                   std::optional<std::uint64_t> deadline) override {
+    if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;  // the first frame is shown
+    if (block) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, TitleWait()) == 0) {
-        if (titleUntil_ == 0) throw SdlError("SDL_WaitEvent failed");
-        RestoreTitleWhenDue();
-        continue;
+      if (SDL_WaitEventTimeout(&event, Timeout(deadline)) == 0) {
+        if (!deadline) throw SdlError("SDL_WaitEvent failed");
+        return std::nullopt;  // the deadline passed
       }
-      if (const auto end = Handle(event, keys)) return end;
-      RestoreTitleWhenDue();
+      if (const auto end = Handle(event, session)) return end;
     }
-    return std::nullopt;
+    return TakePending(session);
   }
 
-  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
-    // Only the events pending now: keys typed while this runs wait for the next call.
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      if (const auto end = Handle(event, keys)) return end;
-    }
-    RestoreTitleWhenDue();
-    return std::nullopt;
+  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& session) override {
+    return TakePending(session);
   }
 
- private:
-  // Composes the screen, converts it into the texture and presents it.
-  void Show(const Screen& screen) {
-    screen.Compose(*frame_);
-    picture_.Upload(*frame_);
-    picture_.Present();
+  void Present(const Frame& frame, const PictureLayout& layout) override {
+    picture_.Upload(frame);
+    picture_.Present(layout);
   }
 
-  void ToggleFullscreen() {
+  void ShowCursor(Cursor cursor) override {
+    if (!grabCursor_) return;
+    SDL_SetCursor(cursor == Cursor::Arrow ? SDL_GetDefaultCursor() : grabCursor_.get());
+  }
+
+  void ShowStatus(std::string_view text) override {
+    SDL_SetWindowTitle(window_, text.empty() ? kWindowTitle : std::string(text).c_str());
+  }
+
+  void ToggleFullscreen() override {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0u : std::uint32_t{SDL_WINDOW_FULLSCREEN_DESKTOP});
-    picture_.Present();
   }
 
-  // ---- pointer: dragging the movable vertices ----
-
-  Point ToPicture(int windowX, int windowY) const {
-    Size window;
-    SDL_GetWindowSize(window_, &window.width, &window.height);
-    return WindowToPicture(static_cast<float>(windowX), static_cast<float>(windowY), window,
-                           picture_.output(), picture_.layout());
+  NewFile WriteNewFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    const auto folder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
+    if (!folder) return {NewFile::Result::Failed, "HOME is not set"};
+    return CreatePictureFile(*folder, name, bytes);
   }
 
-  float GrabRadius() const {
-    Size window;
-    SDL_GetWindowSize(window_, &window.width, &window.height);
-    return WindowLengthInPicture(kGrabRadius, window, picture_.output(), picture_.layout());
-  }
+  std::uint64_t NowMs() override { return SDL_GetTicks64(); }
 
-  // The hand over a vertex that a drag would take, and all through a drag.
-  void UpdateCursor() {
-    bool grab = drag_.has_value();
-    if (!grab && pointerInWindow_ && !movable_.empty()) {
-      grab = VertexDrag::Start(movable_, ToPicture(pointerX_, pointerY_), GrabRadius()).has_value();
-    }
-    if (grab == grabShown_ || !grabCursor_) return;
-    SDL_SetCursor(grab ? grabCursor_.get() : SDL_GetDefaultCursor());
-    grabShown_ = grab;
-  }
-
-  void HandlePointer(const SDL_Event& event) {
-    switch (event.type) {
-      case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button != SDL_BUTTON_LEFT) return;
-        pointerX_ = event.button.x;
-        pointerY_ = event.button.y;
-        pointerInWindow_ = true;
-        // A touch comes as the same left button (SDL turns touches into mouse events).
-        drag_ = VertexDrag::Start(movable_, ToPicture(pointerX_, pointerY_), GrabRadius());
-        break;
-      case SDL_MOUSEMOTION:
-        pointerX_ = event.motion.x;
-        pointerY_ = event.motion.y;
-        pointerInWindow_ = true;
-        if (drag_) drag_->MoveTo(ToPicture(pointerX_, pointerY_));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) drag_.reset();
-        break;
-      default:
-        break;
-    }
-    UpdateCursor();
-  }
-
-  // ---- Ctrl+S: the picture for a worksheet ----
-
-  void SavePictureFile() {
+  std::tm LocalTime() override {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const auto folder = PicturesFolder(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
-    const SavedPicture saved = folder ? SavePicture(*frame_, kSavedScale, *folder, local)
-                                      : SavedPicture{{}, "HOME is not set"};
-    const std::string title = saved.error.empty() ? "画像を保存しました: " + saved.path.string()
-                                                  : "画像を保存できませんでした: " + saved.error;
-    SDL_SetWindowTitle(window_, title.c_str());
-    titleUntil_ = SDL_GetTicks64() + kTitleMessageMs;
+    return local;
   }
 
-  // How long a wait for events may last: until the title is due back, or for ever.
-  int TitleWait() const {
-    if (titleUntil_ == 0) return -1;
+ private:
+  // Milliseconds until `deadline`, or -1 (for ever) without one.
+  int Timeout(std::optional<std::uint64_t> deadline) {
+    if (!deadline) return -1;
     const std::uint64_t now = SDL_GetTicks64();
-    return now >= titleUntil_ ? 0 : static_cast<int>(titleUntil_ - now);
+    return now >= *deadline ? 0 : static_cast<int>(std::min<std::uint64_t>(*deadline - now, 1U << 30));
   }
 
-  void RestoreTitleWhenDue() {
-    if (titleUntil_ != 0 && SDL_GetTicks64() >= titleUntil_) {
-      SDL_SetWindowTitle(window_, kWindowTitle);
-      titleUntil_ = 0;
+  // Only the events pending now: events that come while this runs wait for the next call.
+  std::optional<RunEnd> TakePending(WindowSession& session) {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      if (const auto end = Handle(event, session)) return end;
     }
+    return std::nullopt;
   }
 
-  // Acts on one event; tells when it stops the run.
-  std::optional<RunEnd> Handle(const SDL_Event& event, KeyQueue& keys) {
+  static PointerEvent Pointer(int x, int y, bool primary, Uint32 which) {
+    // A touch comes as the same left button (SDL turns touches into mouse events).
+    return {.x = static_cast<float>(x), .y = static_cast<float>(y), .primary = primary,
+            .mouse = which != SDL_TOUCH_MOUSEID};
+  }
+
+  // Hands one event to the session; tells when it stops the run.
+  std::optional<RunEnd> Handle(const SDL_Event& event, WindowSession& session) {
     switch (event.type) {
       case SDL_QUIT:  // also what SIGTERM and SIGINT become
         return RunEnd::WindowClosed;
@@ -208,43 +162,45 @@ class SdlFrontend final : public Frontend {
         switch (event.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
             return RunEnd::WindowClosed;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
-            picture_.Present();
-            UpdateCursor();
+            session.Resize(Geometry());
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+            picture_.Present(session.layout());
             break;
           case SDL_WINDOWEVENT_LEAVE:
-            pointerInWindow_ = false;
+            session.PointerLeave();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            drag_.reset();  // the button may be let go where the window cannot see it
-            UpdateCursor();
+            session.PointerCancel();  // the button may be let go where the window cannot see it
             break;
           default:
             break;
         }
         break;
-      case SDL_KEYDOWN: {
-        const KeyAction action = TranslateKeyDown(event.key.keysym, event.key.repeat != 0);
-        if (action.kind == KeyAction::Kind::Deliver) keys.Push(action.key);
-        if (action.kind == KeyAction::Kind::ToggleFullscreen) ToggleFullscreen();
-        if (action.kind == KeyAction::Kind::SavePicture) SavePictureFile();
+      case SDL_KEYDOWN:
+        session.KeyDown(ReadKeyDown(event.key.keysym, event.key.repeat != 0));
         break;
-      }
       case SDL_MOUSEBUTTONDOWN:
+        session.PointerDown(Pointer(event.button.x, event.button.y,
+                                    event.button.button == SDL_BUTTON_LEFT, event.button.which));
+        break;
       case SDL_MOUSEMOTION:
+        session.PointerMove(Pointer(event.motion.x, event.motion.y, true, event.motion.which));
+        break;
       case SDL_MOUSEBUTTONUP:
-        HandlePointer(event);
+        session.PointerUp(Pointer(event.button.x, event.button.y,
+                                  event.button.button == SDL_BUTTON_LEFT, event.button.which));
         break;
       case SDL_RENDER_TARGETS_RESET:
-        picture_.Present();
+        picture_.Present(session.layout());
         break;
       case SDL_RENDER_DEVICE_RESET:  // every texture is lost
-        picture_.Recreate(*frame_);
-        picture_.Present();
+        picture_.Recreate(session.frame());
+        picture_.Present(session.layout());
         break;
       default:
         break;
@@ -255,15 +211,7 @@ class SdlFrontend final : public Frontend {
   SDL_Window* window_;
   WindowPicture picture_;
   DesktopOptions options_;
-  std::unique_ptr<Frame> frame_;  // the frame last shown
-  MovableVertices movable_;       // as at the last wait: what the learner sees
-  std::optional<VertexDrag> drag_;
   CursorPtr grabCursor_;
-  bool grabShown_ = false;
-  bool pointerInWindow_ = false;
-  int pointerX_ = 0;  // window coordinates of the pointer, last seen
-  int pointerY_ = 0;
-  std::uint64_t titleUntil_ = 0;  // SDL ticks when the title returns, 0 when it shows the title
 };
 
 void SetIcon(SDL_Window* window) {
@@ -302,7 +250,11 @@ int RunInWindow(const DesktopOptions& options) {
   SetIcon(window.get());
   SDL_ShowWindow(window.get());
 
-  SdlFrontend frontend(window.get(), renderer.get(), options);
+  SdlPlatform platform(window.get(), renderer.get(), options);
+  auto session = std::make_unique<WindowSession>(platform);
+  session->Resize(platform.Geometry());
+  platform.Present(session->frame(), session->layout());  // black until the menu is drawn
+  SessionFrontend frontend(*session, platform);
   auto program = std::make_unique<Program>(frontend);
   program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
   return 0;

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "console/key_press.h"
+#include "window/key_press.h"
 
 namespace gaikaku {
 

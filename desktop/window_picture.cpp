@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/palette_pixels.h"
+#include "window/palette_pixels.h"
 
 namespace gaikaku {
 
@@ -58,8 +58,7 @@ SDL_Texture* WindowPicture::Enlarged(int scale) {
   return enlarged_.get();
 }
 
-void WindowPicture::Draw() {
-  const PictureLayout at = layout();
+void WindowPicture::Draw(const PictureLayout& at) {
   const SDL_Rect place{at.x, at.y, at.fit.width, at.fit.height};
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "console/surface.h"
-#include "desktop/window_layout.h"
+#include "window/placement.h"
 
 namespace gaikaku {
 
@@ -20,18 +20,17 @@ class WindowPicture {
 
   // Converts the frame into the texture (through the palette).
   void Upload(const Frame& frame);
-  // Draws the last uploaded frame into the output and presents it.
-  void Present() {
-    Draw();
+  // Draws the last uploaded frame into the output, placed by `layout`, and presents it.
+  void Present(const PictureLayout& layout) {
+    Draw(layout);
     SDL_RenderPresent(renderer_);
   }
   // The drawing alone, before the present.
-  void Draw();
+  void Draw(const PictureLayout& layout);
   // After SDL_RENDER_DEVICE_RESET every texture is gone: makes them again from `frame`.
   void Recreate(const Frame& frame);
 
   Size output() const;
-  PictureLayout layout() const { return LayOutPicture(output()); }
 
  private:
   struct TextureDeleter {

@@ -1,4 +1,5 @@
-// Delivers a key script to the program, one item per wait, and saves a frame at every wait.
+// Hands a script's items to the window session at the program's waits, and saves a frame at
+// every wait.
 #include "replay/replay_frontend.h"
 
 #include <cstdio>
@@ -6,6 +7,62 @@
 #include "replay/image_files.h"
 
 namespace gaikaku {
+
+void HandItem(WindowSession& session, const ScriptItem& item) {
+  const PointerEvent pointer{.x = item.x, .y = item.y, .primary = item.primary, .mouse = true};
+  switch (item.kind) {
+    case ScriptItem::Kind::Key:
+      session.TypeKey(item.key);
+      break;
+    case ScriptItem::Kind::Press:
+      session.PointerDown(pointer);
+      break;
+    case ScriptItem::Kind::Move:
+      session.PointerMove(pointer);
+      break;
+    case ScriptItem::Kind::Release:
+      session.PointerUp(pointer);
+      break;
+    case ScriptItem::Kind::Cancel:
+      session.PointerCancel();
+      break;
+    case ScriptItem::Kind::Leave:
+      session.PointerLeave();
+      break;
+    case ScriptItem::Kind::Size:
+      session.Resize({.output = {item.width, item.height},
+                      .devicePerUnit = item.devicePerUnit,
+                      .devicePerLogical = item.devicePerLogical});
+      break;
+  }
+}
+
+std::optional<RunEnd> ReplayPlatform::TakeEvents(WindowSession& session, bool block,
+                                                 std::optional<std::uint64_t> /*deadline*/) {
+  if (next_ == script_.groups.size()) {
+    if (block) return RunEnd::InputUsedUp;
+    return std::nullopt;
+  }
+  for (const ScriptItem& item : script_.groups[next_]) HandItem(session, item);
+  ++next_;
+  return std::nullopt;
+}
+
+std::optional<RunEnd> ReplayPlatform::TakeEventsWhileBusy(WindowSession& /*session*/) {
+  return std::nullopt;
+}
+
+void ReplayPlatform::Present(const Frame& /*frame*/, const PictureLayout& /*layout*/) {}
+
+NewFile ReplayPlatform::WriteNewFile(std::string_view /*name*/, std::span<const std::uint8_t> /*bytes*/) {
+  return {NewFile::Result::Failed, "the replay tool saves no pictures this way"};
+}
+
+ReplayFrontend::ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir)
+    : platform_(std::move(script)), session_(platform_), frontend_(session_, platform_),
+      frames_dir_(std::move(frames_dir)) {
+  session_.Resize({.output = {kSurfaceWidth, kSurfaceHeight}});
+}
 
 std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQueue& keys) {
   ++waits_;
@@ -16,14 +73,9 @@ std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQue
     view.screen().Compose(frame);
     WritePng(*frames_dir_ / name, frame);
   }
-  while (keys.empty()) {
-    if (next_group_ == script_.groups.size()) return RunEnd::InputUsedUp;
-    for (Key key : script_.groups[next_group_]) keys.Push(key);
-    ++next_group_;
-  }
-  return std::nullopt;
+  return frontend_.WaitForKey(view, keys);
 }
 
-std::optional<RunEnd> ReplayFrontend::CollectKeys(KeyQueue& /*keys*/) { return std::nullopt; }
+std::optional<RunEnd> ReplayFrontend::CollectKeys(KeyQueue& keys) { return frontend_.CollectKeys(keys); }
 
 }  // namespace gaikaku

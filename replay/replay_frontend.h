@@ -1,34 +1,65 @@
-// The headless front end: keys come from a script, frames go to files, nothing is shown.
+// The headless front end: events come from a script through the window session, frames go to
+// files, nothing is shown.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
-#include <string>
 
 #include "console/frontend.h"
 #include "console/key_script.h"
+#include "window/window_session.h"
 
 namespace gaikaku {
 
-class ReplayFrontend final : public Frontend {
+// The replay's window: 640 x 400 device pixels, one window pixel a picture pixel (until the
+// script's {size} says otherwise). At every wait whose program queue is empty it hands the
+// session the script's next group, and more groups while the wait gets no key from them; once
+// the script is used up, the run stops at a wait that has nothing more to give.
+class ReplayPlatform final : public WindowPlatform {
  public:
-  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {})
-      : script_(std::move(script)), frames_dir_(std::move(frames_dir)) {}
+  explicit ReplayPlatform(KeyScript script) : script_(std::move(script)) {}
 
-  // Each script item is delivered whole when the program waits with an empty queue; once the
-  // script is used up, the run stops at that wait.
-  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
-  // Keys arrive only at waits, as a learner typing slowly: nothing to collect.
-  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
+  std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
+                                   std::optional<std::uint64_t> deadline) override;
+  // Events arrive only at waits, as from a learner acting slowly: none while the program draws.
+  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& session) override;
+  void Present(const Frame& frame, const PictureLayout& layout) override;
+  void ShowCursor(Cursor cursor) override { cursor_ = cursor; }
+  void ShowStatus(std::string_view /*text*/) override {}
+  void ToggleFullscreen() override {}
+  NewFile WriteNewFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
+  std::uint64_t NowMs() override { return 0; }
+  std::tm LocalTime() override { return {}; }
 
-  std::size_t waits() const { return waits_; }
+  Cursor cursor() const { return cursor_; }
 
  private:
   KeyScript script_;
-  std::size_t next_group_ = 0;
+  std::size_t next_ = 0;
+  Cursor cursor_ = Cursor::Arrow;
+};
+
+// The replay's front end: the session's, and a PNG of the screen at every wait when asked.
+class ReplayFrontend final : public Frontend {
+ public:
+  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {});
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
+
+  std::size_t waits() const { return waits_; }
+  const WindowSession& session() const { return session_; }
+
+ private:
+  ReplayPlatform platform_;
+  WindowSession session_;
+  SessionFrontend frontend_;
   std::size_t waits_ = 0;
   std::optional<std::filesystem::path> frames_dir_;
 };
+
+// Hands one script item to the session, as a window hands it an event.
+void HandItem(WindowSession& session, const ScriptItem& item);
 
 }  // namespace gaikaku

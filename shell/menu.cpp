@@ -9,8 +9,9 @@
 
 namespace gaikaku {
 
-void RunMenu(Console& console, LessonState& state) {
+void RunMenu(Console& console, LessonState& state, LessonPhase& phase) {
   for (;;) {
+    phase = {Phase::Menu, nullptr};
     console.SetColor(7, 0, 7, 0);
     console.ClearScreen();
     console.Locate(24, 5);
@@ -29,17 +30,20 @@ void RunMenu(Console& console, LessonState& state) {
       state.A = console.WaitKey();
       row = FindLesson(state.A);
     }
-    RunLesson(console, state, *row);
+    RunLesson(console, state, *row, phase);
   }
 }
 
-void RunLesson(Console& console, LessonState& state, const PolygonLesson& row) {
+void RunLesson(Console& console, LessonState& state, const PolygonLesson& row, LessonPhase& phase) {
   console.ClearScreen();
   PrintLessonHeader(console, row);
   LoadLesson(state, row);
   DrawFigure(console, state, row);
+  phase = {Phase::EditingShape, &row};
   EditShape(console, state, row);
+  phase = {Phase::Gathering, &row};
   GatherAngles(console, state, row);
+  phase = {Phase::EndPrompt, &row};
   AskEndOrMenu(console, state, row);
 }
 

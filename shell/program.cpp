@@ -2,7 +2,6 @@
 #include "shell/program.h"
 
 #include "lesson/edit_shape.h"
-#include "lesson/polygon_lesson.h"
 #include "shell/shell.h"
 
 namespace gaikaku {
@@ -18,25 +17,26 @@ struct Unwind {
 
 void StopRun(RunEnd why) { throw Unwind{why}; }
 
-RunEnd RunOnConsole(Console& console, LessonState& state) {
+RunEnd RunOnConsole(Console& console, LessonState& state, LessonPhase& phase) {
   try {
-    RunMenu(console, state);
+    RunMenu(console, state, phase);
   } catch (const Unwind& stop) {
     return stop.why;
   }
 }
 
-RunEnd Program::Run() { return RunOnConsole(console_, state_); }
+RunEnd RunOnConsole(Console& console, LessonState& state) {
+  LessonPhase phase;
+  return RunOnConsole(console, state, phase);
+}
 
-MovableVertices Program::Movable() const { return MovableOnScreen(screen(), state_); }
+RunEnd Program::Run() { return RunOnConsole(console_, state_, phase_); }
 
-MovableVertices MovableOnScreen(const Screen& screen, const LessonState& state) {
-  for (const PolygonLesson& row : kPolygonLessons) {
-    if (screen.Shows(24, 2, row.question) && screen.Shows(10, 22, row.instruction)) {
-      return MovableVerticesOf(state, row);
-    }
-  }
-  return {};
+MovableVertices Program::Movable() const { return MovableIn(phase_, state_); }
+
+MovableVertices MovableIn(const LessonPhase& phase, const LessonState& state) {
+  if (phase.phase != Phase::EditingShape || phase.row == nullptr) return {};
+  return MovableVerticesOf(state, *phase.row);
 }
 
 }  // namespace gaikaku

@@ -7,6 +7,7 @@
 #include "console/run_end.h"
 #include "console/screen_console.h"
 #include "lesson/lesson_state.h"
+#include "shell/phase.h"
 
 namespace gaikaku {
 
@@ -28,20 +29,24 @@ class Program final : public ProgramView {
   // program only through ProgramView.
   LessonState& state() { return state_; }
   const Screen& screen() const override { return console_.screen(); }
+  // The vertices of the lesson whose shape is being edited, while EditShape is the routine
+  // waiting; none at every other wait.
   MovableVertices Movable() const override;
+  const LessonPhase& phase() const { return phase_; }
 
  private:
   LessonState state_{};
+  LessonPhase phase_{};
   ScreenConsole console_;
 };
 
 // RunMenu on a console of the caller's own (the tests' recording console), over the caller's
-// state, until a StopRun from the console; returns its reason.
+// state and phase, until a StopRun from the console; returns its reason.
+RunEnd RunOnConsole(Console& console, LessonState& state, LessonPhase& phase);
 RunEnd RunOnConsole(Console& console, LessonState& state);
 
-// The vertices movable on this screen over this state: those of the lesson whose shape is being
-// edited (its question on row 2 and its instruction on row 22, which only shape editing shows
-// at a wait), or none.
-MovableVertices MovableOnScreen(const Screen& screen, const LessonState& state);
+// The vertices a drag may move in this phase over this state: those of the lesson whose shape
+// is being edited, or none.
+MovableVertices MovableIn(const LessonPhase& phase, const LessonState& state);
 
 }  // namespace gaikaku

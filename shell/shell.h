@@ -4,14 +4,16 @@
 #include "console/console.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
+#include "shell/phase.h"
 
 namespace gaikaku {
 
 // Shows the menu and runs the chosen lesson, over and over. Ends only through EndProgram.
-[[noreturn]] void RunMenu(Console& console, LessonState& state);
+// `phase` tells, at every wait, which routine is the one waiting.
+[[noreturn]] void RunMenu(Console& console, LessonState& state, LessonPhase& phase);
 
 // One lesson from its first screen to the end prompt; returns when the learner asks for the menu.
-void RunLesson(Console& console, LessonState& state, const PolygonLesson& row);
+void RunLesson(Console& console, LessonState& state, const PolygonLesson& row, LessonPhase& phase);
 
 // Prints the row's question (column 24, row 2) and instruction (column 10, row 22).
 void PrintLessonHeader(Console& console, const PolygonLesson& row);

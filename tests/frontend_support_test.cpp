@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "console/key.h"
-#include "console/picture_fit.h"
-#include "console/vertex_drag.h"
+#include "window/picture_fit.h"
+#include "window/vertex_drag.h"
 #include "lesson/edit_shape.h"
 #include "shell/program.h"
+#include "shell/shell.h"
 #include "tests/recording_console.h"
 #include "tests/test_support.h"
 
@@ -131,8 +132,10 @@ TEST(VertexDrag, EachWholeStepOfTravelIsOneMoveKey) {
   EXPECT_EQ(KeysOfDrag(movable, {a.x + 5, a.y}, {a.x - 25, a.y + 5}), (K{kKeyLeft, kKeyLeft, kKeyLeft}));
   EXPECT_EQ(KeysOfDrag(movable, b, {b.x, b.y + 20}), (K{Key{'2'}, Key{'2'}}));
   EXPECT_EQ(KeysOfDrag(movable, b, {b.x - 10, b.y - 10}), (K{Key{'8'}, Key{'4'}}));
-  // Far off the picture, and pointers that are not numbers.
-  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 1000, a.y}).size(), 100U);
+  // Far off the picture the vertex stops at its edge (slot A starts at x = 300: 630 is the last
+  // step inside), and pointers that are not numbers lead nowhere.
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x + 1000, a.y}), K(33, kKeyRight));
+  EXPECT_EQ(KeysOfDrag(movable, a, {a.x, a.y - 1e30F}), K(5, kKeyUp));
   EXPECT_EQ(KeysOfDrag(movable, a, {std::numeric_limits<float>::quiet_NaN(), a.y}), K{});
 }
 
@@ -152,10 +155,12 @@ struct ViewAfter {
   LessonState state{};
   MovableVertices movable;
 
+  LessonPhase phase;
+
   explicit ViewAfter(std::string_view script) {
     console->Type(script);
-    testing::RunProgram(*console, state);
-    movable = MovableOnScreen(console->screen(), state);
+    RunOnConsole(*console, state, phase);
+    movable = MovableIn(phase, state);
   }
 };
 
@@ -185,6 +190,28 @@ TEST(MovableView, ShowsTheEditedLessonsVerticesOnlyWhileTheShapeIsEdited) {
     EXPECT_EQ(hexagon.movable.items[1].at.x, hexagon.state.DX);
     EXPECT_EQ(hexagon.movable.items[1].at.y, hexagon.state.DY);
   }
+}
+
+// Dragging follows the routine that waits, not the texts on the screen: a lesson whose question
+// and instruction read otherwise still lets its vertices be dragged while its shape is edited.
+TEST(MovableView, FollowsTheWaitingRoutineWhateverTheTextsSay) {
+  PolygonLesson reworded = testing::Quadrilateral();
+  reworded.question = "四角形の外角の和は何度でしょう。";
+  reworded.instruction = "頂点を動かしてみよう。";
+  auto console = std::make_unique<testing::RecordingConsole>();
+  console->Type("{right}");
+  LessonState state{};
+  LessonPhase phase;
+  try {
+    RunLesson(*console, state, reworded, phase);
+  } catch (...) {  // the keys ran out at the editing wait
+  }
+  EXPECT_EQ(phase.phase, Phase::EditingShape);
+  EXPECT_EQ(phase.row, &reworded);
+  const MovableVertices movable = MovableIn(phase, state);
+  ASSERT_EQ(movable.count, 2U);
+  EXPECT_EQ(movable.items[0].at.x, state.AX);
+  EXPECT_TRUE(console->screen().Shows(24, 2, reworded.question));
 }
 
 TEST(HeldKeys, OnlyTheKeyThatEndsThingsActsOncePerPress) {

@@ -1,7 +1,7 @@
 // What a window does with each key-down: the key it delivers, or its own fullscreen and save.
 #include <gtest/gtest.h>
 
-#include "console/key_press.h"
+#include "window/key_press.h"
 
 namespace gaikaku {
 namespace {

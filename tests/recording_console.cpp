@@ -57,14 +57,25 @@ std::vector<std::string> Describe(const std::vector<Call>& calls) {
 
 namespace {
 
-// The arrival groups of a test's script; a malformed script is a fault of the test.
-std::vector<KeyGroup> GroupsOf(std::string_view script) {
+// The arrival groups of a test's script, as keys; a malformed script, or one with window
+// events (which a console never sees), is a fault of the test.
+std::vector<std::vector<Key>> GroupsOf(std::string_view script) {
   ParsedScript parsed = ParseKeyScript(script);
   if (parsed.error) {
     throw std::invalid_argument("test script, position " + std::to_string(parsed.error->position) +
                                 ": " + parsed.error->message);
   }
-  return std::move(parsed.script->groups);
+  std::vector<std::vector<Key>> groups;
+  for (const ScriptGroup& group : parsed.script->groups) {
+    std::vector<Key>& keys = groups.emplace_back();
+    for (const ScriptItem& item : group) {
+      if (item.kind != ScriptItem::Kind::Key) {
+        throw std::invalid_argument("test script: a console takes keys only");
+      }
+      keys.push_back(item.key);
+    }
+  }
+  return groups;
 }
 
 }  // namespace

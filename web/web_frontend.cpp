@@ -12,13 +12,13 @@
 #include "console/frontend.h"
 #include "console/key.h"
 #include "console/key_queue.h"
-#include "console/palette_pixels.h"
-#include "console/picture_fit.h"
+#include "window/palette_pixels.h"
+#include "window/picture_fit.h"
 #include "console/png_image.h"
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/surface.h"
-#include "console/vertex_drag.h"
+#include "window/vertex_drag.h"
 #include "shell/program.h"
 
 // The page script (shell.html) hands every program it starts an object `Module.page` with these

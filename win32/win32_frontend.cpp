@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "console/frontend.h"
-#include "console/key_press.h"
+#include "window/key_press.h"
 #include "console/palette.h"
-#include "console/picture_fit.h"
+#include "window/picture_fit.h"
 #include "console/png_image.h"
 #include "console/surface.h"
-#include "console/vertex_drag.h"
+#include "window/vertex_drag.h"
 #include "shell/program.h"
 
 namespace gaikaku {

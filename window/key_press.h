@@ -18,6 +18,9 @@ struct KeyDown {
     Enter,     // either Enter key
     F11,
     Modifier,  // Shift, Ctrl, Alt, the system keys, AltGr and the lock keys
+    Computer,  // keys of the computer, not of the lesson: volume, media, brightness, the
+               // application-menu key, Print Screen, Pause, and the input-method keys
+               // 半角/全角, 変換, 無変換, カタカナ/ひらがな
     Other,     // every other key (function keys, Escape, Tab, the keypad's operators, ...)
   };
   Place place = Place::Other;
@@ -26,6 +29,7 @@ struct KeyDown {
   char character = '\0';
   bool alt = false;
   bool ctrl = false;
+  bool shift = false;
   bool repeat = false;  // a repeat of a held key
 };
 
@@ -36,6 +40,7 @@ struct KeyAction {
     Deliver,           // hand `key` to the program
     ToggleFullscreen,  // F11 or Alt+Enter
     SavePicture,       // Ctrl+S: the front end's own, never a key of the lesson
+    SavePaperPicture,  // Ctrl+Shift+S: the same on a white ground, for a worksheet
   };
   Kind kind = Kind::None;
   Key key;  // the key to deliver when kind is Deliver
@@ -45,8 +50,9 @@ struct KeyAction {
 inline constexpr Key kOtherKey{'\x7f'};
 
 // Digits from the main row and the keypad, the cursor keys as 28 to 31, printable characters as
-// themselves, and every remaining key other than a modifier as kOtherKey. F11, Alt+Enter and
-// Ctrl+S are the window's own and act once per press; a held "1" acts once too.
+// themselves, and every remaining key other than a modifier or a key of the computer as
+// kOtherKey. F11, Alt+Enter, Ctrl+S and Ctrl+Shift+S are the window's own and act once per
+// press; a held "1" acts once too.
 KeyAction ActOnKeyDown(const KeyDown& down);
 
 }  // namespace gaikaku

@@ -1,5 +1,5 @@
 // The one decision of what a key-down does, shared by the window front ends.
-#include "console/key_press.h"
+#include "window/key_press.h"
 
 namespace gaikaku {
 
@@ -38,9 +38,9 @@ KeyAction ActOnKeyDown(const KeyDown& down) {
     return Once(Kind::ToggleFullscreen, down.repeat);
   }
   if (down.ctrl && !down.alt && down.place == Place::Character && down.character == 's') {
-    return Once(Kind::SavePicture, down.repeat);
+    return Once(down.shift ? Kind::SavePaperPicture : Kind::SavePicture, down.repeat);
   }
-  if (down.place == Place::Modifier) return {};
+  if (down.place == Place::Modifier || down.place == Place::Computer) return {};
   const Key key = KeyOf(down);
   if (down.repeat && !RepeatsWhenHeld(key)) return {};
   return {Kind::Deliver, key};

@@ -1,5 +1,5 @@
 // The scaling rule: whole-number scale where it loses little, else the largest 16:10 size.
-#include "console/picture_fit.h"
+#include "window/picture_fit.h"
 
 #include <algorithm>
 #include <cstdint>

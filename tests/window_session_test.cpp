@@ -1,0 +1,370 @@
+// The window session against tables of event sequences: drags, keys, the cursor, saving and
+// what is shown, through the real program as every window runs it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/key_script.h"
+#include "replay/replay_frontend.h"
+#include "shell/program.h"
+#include "window/window_session.h"
+
+namespace gaikaku {
+namespace {
+
+using Events = std::function<void(WindowSession&)>;
+
+// Script items (key-script notation) handed to the session, as a window hands its events.
+Events Script(std::string_view text) {
+  ParsedScript parsed = ParseKeyScript(text);
+  if (parsed.error) throw std::invalid_argument("test script: " + parsed.error->message);
+  return [script = *parsed.script](WindowSession& session) {
+    for (const ScriptGroup& group : script.groups) {
+      for (const ScriptItem& item : group) HandItem(session, item);
+    }
+  };
+}
+
+// A window that hands the session one batch of events at each wait whose program queue is
+// empty, and records what the session asks of it.
+class TablePlatform final : public WindowPlatform {
+ public:
+  std::vector<Events> waits;
+  std::set<std::string> takenNames;
+  std::string failure;  // when set, every write fails with it
+  std::uint64_t now = 1000;
+
+  std::vector<Cursor> cursors;
+  std::vector<std::string> statuses;
+  std::vector<std::string> written;
+  int presents = 0;
+  int fullscreenToggles = 0;
+
+  std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
+                                   std::optional<std::uint64_t> /*deadline*/) override {
+    if (next_ == waits.size()) return block ? std::optional(RunEnd::InputUsedUp) : std::nullopt;
+    waits[next_++](session);
+    return std::nullopt;
+  }
+  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& /*session*/) override { return std::nullopt; }
+  void Present(const Frame& /*frame*/, const PictureLayout& /*layout*/) override { ++presents; }
+  void ShowCursor(Cursor cursor) override { cursors.push_back(cursor); }
+  void ShowStatus(std::string_view text) override { statuses.emplace_back(text); }
+  void ToggleFullscreen() override { ++fullscreenToggles; }
+  NewFile WriteNewFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    if (!failure.empty()) return {NewFile::Result::Failed, failure};
+    if (!takenNames.insert(std::string(name)).second) return {NewFile::Result::NameTaken, {}};
+    EXPECT_GT(bytes.size(), 8U);
+    written.emplace_back(name);
+    return {NewFile::Result::Written, "/pictures/" + std::string(name)};
+  }
+  std::uint64_t NowMs() override { return now; }
+  std::tm LocalTime() override {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 11;
+    t.tm_mday = 24;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 7;
+    return t;
+  }
+
+ private:
+  std::size_t next_ = 0;
+};
+
+// The program on a session over the table's window, `geometry` its picture area.
+struct SessionRun {
+  TablePlatform platform;
+  std::unique_ptr<WindowSession> session = std::make_unique<WindowSession>(platform);
+  std::unique_ptr<Program> program;
+  RunEnd end = RunEnd::InputUsedUp;
+
+  SessionRun(std::vector<Events> waits, WindowGeometry geometry = {.output = {640, 400}}) {
+    platform.waits = std::move(waits);
+    session->Resize(geometry);
+    SessionFrontend frontend(*session, platform);
+    program = std::make_unique<Program>(frontend);
+    end = program->Run();
+  }
+  Point A() const { return {program->state().AX, program->state().AY}; }
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The triangle's slot A starts at (300, 50); its drag keys are the cursor keys. Pointer
+// positions are window pixels: at 640 x 400 the pixel (x, y) has its centre at (x.5, y.5).
+struct DragCase {
+  const char* name;
+  std::vector<std::string> waits;  // from the menu's wait on
+  WindowGeometry geometry;
+  Point a;  // where slot A ends
+};
+
+TEST(WindowSessionDrags, TableOfEventSequences) {
+  const WindowGeometry one{.output = {640, 400}};
+  const WindowGeometry twice{.output = {1280, 800}};
+  // 1366 x 768: the picture 1228 x 768 from x = 69; a window pixel of 1.5 device pixels.
+  const WindowGeometry fractional{.output = {1366, 768}, .devicePerUnit = 1.5, .devicePerLogical = 1.5};
+  const DragCase cases[] = {
+      {"a slow drag, one move per wait", {"1", "{press 300,50}", "{move 310,50}", "{move 320,50}",
+        "{move 330,50}", "{release 330,50}"}, one, {330, 50}},
+      {"a flick released early finishes its steps", {"1", "({press 300,50}{move 360,50}{release 360,50})"},
+       one, {360, 50}},
+      {"a release past the last move goes on to it", {"1", "{press 300,50}", "{move 320,50}",
+        "{release 345,50}"}, one, {340, 50}},
+      {"a release outside the picture stops at its edge", {"1", "({press 300,50}{release 900,50})"},
+       one, {630, 50}},
+      {"a drag off the top edge stops there", {"1", "({press 300,50}{move 300,-200})", "{release 300,-320}"},
+       one, {300, 0}},
+      {"a slanting drag climbs a staircase", {"1", "({press 300,50}{move 330,80}{release 330,80})"},
+       one, {330, 80}},
+      {"a right button grabs nothing", {"1", "({press2 300,50}{move2 400,50}{release2 400,50})"},
+       one, {300, 50}},
+      {"a second finger neither grabs nor disturbs", {"1", "{press 300,50}", "({press2 300,50}{move2 500,50})",
+        "({move 320,50}{release 320,50})"}, one, {320, 50}},
+      {"a press away from the vertex grabs nothing", {"1", "({press 360,50}{move 460,50}{release 460,50})"},
+       one, {300, 50}},
+      {"a cancelled pointer stops where its vertex is", {"1", "({press 300,50}{move 400,50})", "{cancel}"},
+       one, {310, 50}},
+      {"at twice the size, ten picture pixels are twenty window pixels",
+       {"1", "({press 600,100}{move 640,100}{release 640,100})"}, twice, {320, 50}},
+      {"at a fractional scale through its density", {"1",
+        "({press 429.25,63.5}{move 442.5,63.5}{release 442.5,63.5})"}, fractional, {310, 50}},
+  };
+  for (const DragCase& c : cases) {
+    std::vector<Events> waits;
+    for (const std::string& w : c.waits) waits.push_back(Script(w));
+    const SessionRun run(std::move(waits), c.geometry);
+    EXPECT_EQ(run.A().x, c.a.x) << c.name;
+    EXPECT_EQ(run.A().y, c.a.y) << c.name;
+  }
+}
+
+TEST(WindowSessionDrags, OnlyAFinitePointerOverAShownPictureGrabs) {
+  struct Case {
+    const char* name;
+    PointerEvent press;
+    WindowGeometry geometry;
+  };
+  const Case cases[] = {
+      {"a position that is not a number", {.x = kNaN, .y = 50}, {.output = {640, 400}}},
+      {"an infinite position", {.x = kInf, .y = kInf}, {.output = {640, 400}}},
+      {"a minimised window: no picture on show", {.x = 0, .y = 0}, {.output = {0, 0}}},
+      {"a density that is not a number", {.x = 300, .y = 50}, {.output = {640, 400}, .devicePerUnit = kNaN}},
+  };
+  for (const Case& c : cases) {
+    const SessionRun run({Script("1"), [&](WindowSession& s) {
+                     s.PointerDown(c.press);
+                     s.PointerMove({.x = 500, .y = 300});
+                     s.PointerUp({.x = 500, .y = 300});
+                   }},
+                  c.geometry);
+    EXPECT_EQ(run.A().x, 300) << c.name;
+    EXPECT_EQ(run.A().y, 50) << c.name;
+  }
+}
+
+TEST(WindowSessionDrags, AMoveToANonFinitePointIsNoMove) {
+  const SessionRun run({Script("1"), [](WindowSession& s) {
+                   s.PointerDown({.x = 300, .y = 50});
+                   s.PointerMove({.x = 320, .y = 50});
+                   s.PointerMove({.x = kNaN, .y = kInf});
+                   s.PointerUp({.x = kInf, .y = 50});
+                 }});
+  EXPECT_EQ(run.A().x, 320);
+}
+
+TEST(WindowSessionDrags, EndsWithShapeEditing) {
+  // "1" ends editing while the drag still owes steps: the gathering never sees one of them,
+  // however many waits pass with nothing new.
+  const SessionRun run({Script("1"), Script("({press 300,50}{move 400,50})"), Script("1"), Script("()"),
+                 Script("()"), Script("1")});
+  EXPECT_EQ(run.A().x, 310);
+  EXPECT_EQ(run.program->state().CON, -1);
+}
+
+TEST(WindowSessionCursor, AHandOverAVertexAndWhileDragging) {
+  const SessionRun run({Script("1"), Script("{move 100,300}"), Script("{move 305,55}"),
+                 Script("({press 305,55}{move 330,55})"), Script("{release 330,55}"), Script("{leave}")});
+  const std::vector<Cursor> expected = {Cursor::Grab, Cursor::Grabbing, Cursor::Grab, Cursor::Arrow};
+  EXPECT_EQ(run.platform.cursors, expected);
+}
+
+TEST(WindowSessionKeys, TheOneKeyDecisionForEveryWindow) {
+  using Place = KeyDown::Place;
+  const auto down = [](Place place, char c = '\0') {
+    KeyDown d;
+    d.place = place;
+    d.character = c;
+    return d;
+  };
+  KeyDown held = down(Place::Right);
+  held.repeat = true;
+  KeyDown heldOne = down(Place::Character, '1');
+  heldOne.repeat = true;
+  // The triangle, then in editing: a held right moves twice, a held "1" after a first "1"
+  // acts once, system keys act not at all, so that one gathering step follows from "x".
+  const SessionRun run({[&](WindowSession& s) { s.KeyDown(down(Place::Character, '1')); },
+                 [&](WindowSession& s) { s.KeyDown(down(Place::Right)); },
+                 [&](WindowSession& s) { s.KeyDown(held); },
+                 [&](WindowSession& s) {
+                   s.KeyDown(down(Place::Computer));  // volume, 変換, Print Screen, ...
+                   s.KeyDown(down(Place::Modifier));
+                   s.KeyDown(down(Place::KeypadDigit, '1'));
+                 },
+                 [&](WindowSession& s) { s.KeyDown(heldOne); },
+                 [&](WindowSession& s) { s.KeyDown(down(Place::Computer)); },
+                 [&](WindowSession& s) { s.KeyDown(down(Place::Character, 'x')); }});
+  EXPECT_EQ(run.program->state().SAAX, 0);  // slot A was at 320 when the gathering began
+  EXPECT_EQ(run.program->state().CON, 0);
+}
+
+TEST(WindowSessionKeys, OnScreenKeysRepeatButAHeldOneActsOnce) {
+  const SessionRun run({[](WindowSession& s) { s.TypeKey(Key{'1'}); }, [](WindowSession& s) { s.TypeKey(Key{'1'}, true); },
+                 [](WindowSession& s) { s.TypeKey(kKeyRight, true); }});
+  EXPECT_EQ(run.A().x, 310);  // still editing: the held "1" did not end it
+}
+
+TEST(WindowSessionKeys, F11AndAltEnterAreTheWindowsOwn) {
+  KeyDown f11;
+  f11.place = KeyDown::Place::F11;
+  KeyDown altEnter;
+  altEnter.place = KeyDown::Place::Enter;
+  altEnter.alt = true;
+  const SessionRun run({[&](WindowSession& s) {
+    s.KeyDown(f11);
+    s.KeyDown(altEnter);
+  }});
+  EXPECT_EQ(run.platform.fullscreenToggles, 2);
+  EXPECT_EQ(run.program->state().A, Key{});
+}
+
+KeyDown CtrlS(bool shift = false) {
+  KeyDown d;
+  d.place = KeyDown::Place::Character;
+  d.character = 's';
+  d.ctrl = true;
+  d.shift = shift;
+  return d;
+}
+
+TEST(WindowSessionSave, CtrlSSavesUnderTheFirstFreeNameAndTellsWhere) {
+  struct Case {
+    const char* name;
+    std::set<std::string> taken;
+    std::string failure;
+    std::string file;    // what was written, if anything
+    std::string status;  // the message shown
+  };
+  const Case cases[] = {
+      {"a free name", {}, "", "gaikaku-2026-12-24-090507.png",
+       "画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png"},
+      {"the first names taken", {"gaikaku-2026-12-24-090507.png", "gaikaku-2026-12-24-090507-2.png"}, "",
+       "gaikaku-2026-12-24-090507-3.png", "画像を保存しました: /pictures/gaikaku-2026-12-24-090507-3.png"},
+      {"a save that fails", {}, "No space left on device", "",
+       "画像を保存できませんでした: No space left on device"},
+  };
+  for (const Case& c : cases) {
+    struct Prepared {
+      TablePlatform platform;
+      WindowSession session{platform};
+    };
+    auto prepared = std::make_unique<Prepared>();
+    prepared->platform.takenNames = c.taken;
+    prepared->platform.failure = c.failure;
+    prepared->platform.waits = {[&](WindowSession& s) { s.KeyDown(CtrlS()); }};
+    prepared->session.Resize({.output = {640, 400}});
+    SessionFrontend frontend(prepared->session, prepared->platform);
+    auto program = std::make_unique<Program>(frontend);
+    program->Run();
+    ASSERT_EQ(prepared->platform.statuses.size(), 1U) << c.name;
+    EXPECT_EQ(prepared->platform.statuses[0], c.status) << c.name;
+    EXPECT_EQ(prepared->platform.written.empty() ? "" : prepared->platform.written[0], c.file) << c.name;
+    EXPECT_EQ(program->state().A, Key{}) << c.name;  // Ctrl+S is never a lesson key
+    ASSERT_TRUE(prepared->session.Deadline()) << c.name;
+    EXPECT_EQ(*prepared->session.Deadline(), 1000 + WindowSession::kStatusMs) << c.name;
+    prepared->platform.now = 1000 + WindowSession::kStatusMs;
+    prepared->session.Tick();
+    EXPECT_EQ(prepared->platform.statuses.back(), "") << c.name;
+    EXPECT_FALSE(prepared->session.Deadline()) << c.name;
+  }
+}
+
+TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
+  struct Prepared {
+    TablePlatform platform;
+    WindowSession session{platform};
+  };
+  auto p = std::make_unique<Prepared>();
+  p->platform.takenNames.insert(PictureFileName(p->platform.LocalTime(), 1));
+  for (int attempt = 2; attempt <= WindowSession::kSaveAttempts; ++attempt) {
+    p->platform.takenNames.insert(PictureFileName(p->platform.LocalTime(), attempt));
+  }
+  p->session.SavePicture(Rendering::Screen);
+  ASSERT_EQ(p->platform.statuses.size(), 1U);
+  EXPECT_NE(p->platform.statuses[0].find("保存できませんでした"), std::string::npos);
+  EXPECT_TRUE(p->platform.written.empty());
+}
+
+TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 22;
+  t.tm_hour = 15;
+  t.tm_min = 30;
+  t.tm_sec = 12;
+  EXPECT_EQ(PictureFileName(t, 1), "gaikaku-2026-12-22-153012.png");
+  EXPECT_EQ(PictureFileName(t, 2), "gaikaku-2026-12-22-153012-2.png");
+  EXPECT_EQ(PictureFileName(t, 10), "gaikaku-2026-12-22-153012-10.png");
+}
+
+TEST(WindowSessionPresents, AScreenThatHasNotChangedIsNotShownAgain) {
+  // Five keys the menu ignores: the menu is shown once.
+  const SessionRun ignored({Script("5"), Script("6"), Script("7"), Script("x"), Script("{up}")});
+  EXPECT_EQ(ignored.platform.presents, 1);
+  // A resize shows the picture again, in its new place.
+  const SessionRun resized({Script("5"), Script("{size 1280,800}")});
+  EXPECT_EQ(resized.platform.presents, 2);
+  EXPECT_EQ(resized.session->layout().fit.wholeScale, 2);
+}
+
+TEST(WindowSessionLog, ReplayedGivesTheSameRun) {
+  // Events as a window might hand them, logged, then replayed by the replay tool's front end.
+  std::vector<Events> waits = {Script("2"), Script("({press 300,50}{move 360,140})"), Script("{move 300,150}"),
+                               Script("(x{release 250,150})"), Script("{size 1280,800,2}"),
+                               Script("({press2 1,1}{right})"), Script("1"), Script("5")};
+  struct Logged {
+    TablePlatform platform;
+    WindowSession session{platform};
+  };
+  auto logged = std::make_unique<Logged>();
+  logged->platform.waits = std::move(waits);
+  logged->session.KeepLog(true);
+  logged->session.Resize({.output = {640, 400}});
+  SessionFrontend frontend(logged->session, logged->platform);
+  auto program = std::make_unique<Program>(frontend);
+  program->Run();
+
+  ParsedScript parsed = ParseKeyScript(logged->session.log());
+  ASSERT_FALSE(parsed.error) << logged->session.log();
+  ReplayFrontend replay(std::move(*parsed.script));
+  auto again = std::make_unique<Program>(replay);
+  again->Run();
+  EXPECT_EQ(again->state().AX, program->state().AX) << logged->session.log();
+  EXPECT_EQ(again->state().AY, program->state().AY);
+  EXPECT_EQ(again->state().CX, program->state().CX);
+  EXPECT_EQ(again->state().CON, program->state().CON);
+}
+
+}  // namespace
+}  // namespace gaikaku

@@ -1,0 +1,287 @@
+// The window session's rules: keys, drags, the cursor, saving, placement and what is shown.
+#include "window/window_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "console/key_script.h"
+#include "console/png_image.h"
+
+namespace gaikaku {
+
+std::string PictureFileName(const std::tm& localTime, int attempt) {
+  char stamp[32];
+  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &localTime) == 0) stamp[0] = '\0';
+  std::string name = std::string("gaikaku-") + stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".png";
+}
+
+WindowSession::WindowSession(WindowPlatform& platform)
+    : platform_(platform), frame_(std::make_unique<Frame>()), scratch_(std::make_unique<Frame>()) {}
+
+WindowSession::~WindowSession() = default;
+
+// ---- keys ----
+
+void WindowSession::KeyDown(const gaikaku::KeyDown& down) {
+  const KeyAction action = ActOnKeyDown(down);
+  switch (action.kind) {
+    case KeyAction::Kind::Deliver:
+      Deliver(action.key, false);  // ActOnKeyDown has already weighed the repeat
+      break;
+    case KeyAction::Kind::ToggleFullscreen:
+      platform_.ToggleFullscreen();
+      break;
+    case KeyAction::Kind::SavePicture:
+      Save(Rendering::Screen);
+      break;
+    case KeyAction::Kind::SavePaperPicture:
+      Save(Rendering::Paper);
+      break;
+    case KeyAction::Kind::None:
+      break;
+  }
+}
+
+void WindowSession::TypeKey(Key key, bool repeat) { Deliver(key, repeat); }
+
+void WindowSession::Deliver(Key key, bool repeat) {
+  if (ended_ || key.empty()) return;
+  if (repeat && !RepeatsWhenHeld(key)) return;
+  Log(KeyInScriptNotation(key));
+  typed_.Push(key);
+}
+
+void WindowSession::HandTypedKeys(KeyQueue& keys) {
+  while (!typed_.empty()) keys.Push(typed_.Pop());
+}
+
+// ---- pointers ----
+
+Point WindowSession::OnPicture(const PointerEvent& event) const {
+  return PointerOnPicture(event.x, event.y, geometry_, layout_);
+}
+
+float WindowSession::GrabRadius() const {
+  return LogicalLengthOnPicture(kGrabRadius, geometry_, layout_);
+}
+
+void WindowSession::PointerDown(const PointerEvent& event) {
+  LogPointer("press", event);
+  if (!event.primary || ended_) return;
+  if (event.mouse) mouse_ = OnPicture(event);
+  if (drag_) return;  // one drag at a time
+  drag_ = VertexDrag::Start(movable_, OnPicture(event), GrabRadius());
+  dragReleased_ = false;
+  UpdateCursor();
+}
+
+void WindowSession::PointerMove(const PointerEvent& event) {
+  LogPointer("move", event);
+  if (!event.primary || ended_) return;
+  const Point at = OnPicture(event);
+  if (event.mouse) mouse_ = at;
+  if (drag_ && !dragReleased_) drag_->MoveTo(at);
+  UpdateCursor();
+}
+
+void WindowSession::PointerUp(const PointerEvent& event) {
+  LogPointer("release", event);
+  if (!event.primary || ended_) return;
+  const Point at = OnPicture(event);
+  if (event.mouse) mouse_ = at;
+  if (drag_ && !dragReleased_) {
+    // Let go: the vertex still goes where the pointer was, one step per wait.
+    drag_->MoveTo(at);
+    dragReleased_ = true;
+  }
+  UpdateCursor();
+}
+
+void WindowSession::PointerCancel() {
+  Log("{cancel}");
+  drag_.reset();
+  UpdateCursor();
+}
+
+void WindowSession::PointerLeave() {
+  Log("{leave}");
+  mouse_.reset();
+  UpdateCursor();
+}
+
+Key WindowSession::NextDragStep() {
+  if (!drag_) return Key{};
+  const Key step = drag_->NextKey(movable_);
+  if (step.empty()) EndDragIfDone();
+  return step;
+}
+
+void WindowSession::EndDragIfDone() {
+  if (drag_ && (dragReleased_ || movable_.empty())) {
+    drag_.reset();
+    UpdateCursor();
+  }
+}
+
+// The hand over a vertex that a press would take, and all through a drag.
+void WindowSession::UpdateCursor() {
+  Cursor cursor = Cursor::Arrow;
+  if (drag_ && !dragReleased_) {
+    cursor = Cursor::Grabbing;
+  } else if (mouse_ && !movable_.empty() && VertexDrag::Start(movable_, *mouse_, GrabRadius())) {
+    cursor = Cursor::Grab;
+  }
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  platform_.ShowCursor(cursor);
+}
+
+// ---- the window ----
+
+void WindowSession::Resize(const WindowGeometry& geometry) {
+  if (logging_) {
+    ScriptItem item;
+    item.kind = ScriptItem::Kind::Size;
+    item.width = geometry.output.width;
+    item.height = geometry.output.height;
+    item.devicePerUnit = geometry.devicePerUnit;
+    item.devicePerLogical = geometry.devicePerLogical;
+    Log(ItemInScriptNotation(item));
+  }
+  geometry_ = geometry;
+  layout_ = LayOutPicture(geometry.output);
+  if (shown_) platform_.Present(*frame_, layout_);
+  UpdateCursor();
+}
+
+void WindowSession::AtWait(const ProgramView& view) {
+  view.screen().Compose(*scratch_);
+  // A screen that has not changed is not shown again: a key that changes nothing costs nothing.
+  if (!shown_ || std::memcmp(scratch_->data(), frame_->data(), frame_->size()) != 0) {
+    std::swap(frame_, scratch_);
+    shown_ = true;
+    platform_.Present(*frame_, layout_);
+  }
+  movable_ = view.Movable();
+  if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
+  UpdateCursor();
+}
+
+void WindowSession::ProgramEnded() {
+  ended_ = true;
+  drag_.reset();
+  movable_ = {};
+  while (!typed_.empty()) typed_.Pop();
+  UpdateCursor();
+}
+
+// ---- saving the picture ----
+
+void WindowSession::SavePicture(Rendering rendering) { Save(rendering); }
+
+void WindowSession::Save(Rendering rendering) {
+  const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale);
+  const std::tm local = platform_.LocalTime();
+  NewFile file;
+  for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
+    file = platform_.WriteNewFile(PictureFileName(local, attempt), png);
+    if (file.result != NewFile::Result::NameTaken) break;
+  }
+  std::string text;
+  const std::string_view what = rendering == Rendering::Paper ? "白地の画像" : "画像";
+  switch (file.result) {
+    case NewFile::Result::Written:
+      text = std::string(what) + "を保存しました: " + file.where;
+      break;
+    case NewFile::Result::NameTaken:
+      text = std::string(what) + "を保存できませんでした: この時刻の名前がすべて使われています";
+      break;
+    case NewFile::Result::Failed:
+      text = std::string(what) + "を保存できませんでした: " + file.where;
+      break;
+  }
+  platform_.ShowStatus(text);
+  statusUntil_ = platform_.NowMs() + kStatusMs;
+}
+
+std::optional<std::uint64_t> WindowSession::Deadline() const { return statusUntil_; }
+
+void WindowSession::Tick() {
+  if (statusUntil_ && platform_.NowMs() >= *statusUntil_) {
+    statusUntil_.reset();
+    platform_.ShowStatus("");
+  }
+}
+
+// ---- the log ----
+
+void WindowSession::Log(std::string_view item) {
+  if (!logging_) return;
+  segment_ += item;
+  ++segmentItems_;
+}
+
+void WindowSession::LogPointer(std::string_view what, const PointerEvent& event) {
+  if (!logging_) return;
+  ScriptItem item;
+  item.primary = event.primary;
+  item.kind = what == "press"  ? ScriptItem::Kind::Press
+              : what == "move" ? ScriptItem::Kind::Move
+                               : ScriptItem::Kind::Release;
+  item.x = event.x;
+  item.y = event.y;
+  Log(ItemInScriptNotation(item));
+}
+
+// One wait's events as one group; a single event needs no parentheses, and a wait that took
+// none (a drag's next step) is an empty group.
+std::string WindowSession::Segment() const {
+  return segmentItems_ == 1 ? segment_ : "(" + segment_ + ")";
+}
+
+void WindowSession::LogWaitStarts() {
+  if (!logging_) return;
+  // What came before the first wait arrives at it, as the replay tool can only hand it there.
+  if (waitsLogged_++ == 0) return;
+  log_ += Segment();
+  segment_.clear();
+  segmentItems_ = 0;
+}
+
+std::string WindowSession::log() const {
+  return segmentItems_ == 0 ? log_ : log_ + Segment();
+}
+
+// ---- the program's front end ----
+
+std::optional<RunEnd> SessionFrontend::WaitForKey(const ProgramView& view, KeyQueue& keys) {
+  session_.AtWait(view);
+  if (!keys.empty()) return std::nullopt;  // a key typed ahead is read first
+  session_.LogWaitStarts();
+  if (const auto end = platform_.TakeEvents(session_, false, std::nullopt)) return end;
+  for (;;) {
+    session_.HandTypedKeys(keys);
+    if (!keys.empty()) return std::nullopt;
+    // A drag gives one move key per wait: the lesson redraws after each and discards keys that
+    // came meanwhile, so a second one would be lost.
+    if (const Key step = session_.NextDragStep(); !step.empty()) {
+      keys.Push(step);
+      return std::nullopt;
+    }
+    if (const auto end = platform_.TakeEvents(session_, true, session_.Deadline())) return end;
+    session_.Tick();
+  }
+}
+
+std::optional<RunEnd> SessionFrontend::CollectKeys(KeyQueue& keys) {
+  if (const auto end = platform_.TakeEventsWhileBusy(session_)) return end;
+  session_.HandTypedKeys(keys);
+  session_.Tick();
+  return std::nullopt;
+}
+
+}  // namespace gaikaku
