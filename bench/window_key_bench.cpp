@@ -41,16 +41,16 @@ constexpr WindowSize kSizes[] = {
 
 class WindowKeyFrontend final : public Frontend {
  public:
-  WindowKeyFrontend(benchmark::State& bench, WindowPicture& picture, Scenario scenario,
-                    SDL_Renderer* renderer, std::vector<double>& samples,
+  WindowKeyFrontend(benchmark::State& bench, WindowPicture& picture, PictureLayout layout,
+                    Scenario scenario, SDL_Renderer* renderer, std::vector<double>& samples,
                     std::vector<double>& handovers)
-      : keys_(bench, scenario, kPolygonLessons[3], samples), picture_(picture),
+      : keys_(bench, scenario, kPolygonLessons[3], samples), picture_(picture), layout_(layout),
         renderer_(renderer), handovers_(handovers) {}
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     view.screen().Compose(*frame_);
     picture_.Upload(*frame_);
-    picture_.Draw();
+    picture_.Draw(layout_);
     SDL_RenderFlush(renderer_);
     const auto handedOver = ScenarioKeys::Clock::now();
     SDL_RenderPresent(renderer_);
@@ -64,6 +64,7 @@ class WindowKeyFrontend final : public Frontend {
  private:
   ScenarioKeys keys_;  // in the hexagon, the lesson with the most to draw
   WindowPicture& picture_;
+  PictureLayout layout_;
   SDL_Renderer* renderer_;
   std::vector<double>& handovers_;
   std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
@@ -79,7 +80,7 @@ void WindowKey(benchmark::State& bench, WindowSize size, Scenario scenario) {
   }
   {
     WindowPicture picture(renderer);
-    const PictureLayout layout = picture.layout();
+    const PictureLayout layout = LayOutPicture(picture.output());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     bench.SetLabel(std::string(layout.fit.kind == ScaleKind::Whole ? "whole " : "sharp ") +
@@ -87,7 +88,7 @@ void WindowKey(benchmark::State& bench, WindowSize size, Scenario scenario) {
                    " (" + std::to_string(layout.fit.wholeScale) + "x), " + info.name);
     std::vector<double> samples;
     std::vector<double> handovers;
-    WindowKeyFrontend frontend(bench, picture, scenario, renderer, samples, handovers);
+    WindowKeyFrontend frontend(bench, picture, layout, scenario, renderer, samples, handovers);
     std::make_unique<Program>(frontend)->Run();
     if (!samples.empty()) {
       const double median = Percentile(samples, 0.5);
