@@ -1,4 +1,5 @@
 // gaikaku-replay: runs the whole program headless against a key script and reports the end.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "replay/image_files.h"
 #include "console/key_script.h"
@@ -25,7 +27,10 @@ constexpr const char* kUsage =
     "  --text          print the 25 rows of the text grid\n"
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
-    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n";
+    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
+    "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
+    "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written;\n"
+    "2 for a bad command line or script.\n";
 
 struct Options {
   std::string keys;
@@ -41,6 +46,25 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
+int OutputError(int error) {
+  std::fprintf(stderr, "gaikaku-replay: cannot write standard output: %s\n", std::strerror(error));
+  return 1;
+}
+
+// A report on standard output; false, with the failure told, when it cannot be written.
+bool Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) != EOF) return true;
+  OutputError(errno);
+  return false;
+}
+
+// What is still buffered goes out: a full disk or a closed pipe is often noticed only here.
+int FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return OutputError(errno);
+  if (std::fclose(stdout) != 0) return OutputError(errno);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +77,7 @@ int main(int argc, char** argv) {
       return std::string(argv[++i]);
     };
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return Print(kUsage) ? FinishOutput() : 1;
     } else if (arg == "--state") {
       options.state = true;
     } else if (arg == "--text") {
@@ -78,14 +101,23 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  if (options.frames) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.frames, error);
+    if (error) {
+      std::fprintf(stderr, "gaikaku-replay: cannot make the folder %s: %s\n",
+                   options.frames->c_str(), error.message().c_str());
+      return 1;
+    }
+  }
+
   try {
-    if (options.frames) std::filesystem::create_directories(*options.frames);
     ReplayFrontend frontend(std::move(*parsed.script), options.frames);
     auto program = std::make_unique<Program>(frontend);
     const bool ended = program->Run() == RunEnd::LearnerEnded;
 
-    if (options.state) std::fputs(StateReport(program->state(), ended).c_str(), stdout);
-    if (options.text) std::fputs(TextReport(program->screen()).c_str(), stdout);
+    if (options.state && !Print(StateReport(program->state(), ended))) return 1;
+    if (options.text && !Print(TextReport(program->screen()))) return 1;
     if (options.screen || options.png) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
@@ -96,5 +128,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
     return 1;
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return FinishOutput();
 }
