@@ -13,16 +13,21 @@
 #include "console/key_script.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
+#include "replay/whole_file.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gaikaku-replay [--keys SCRIPT] [--state] [--text] [--screen FILE] [--png FILE]\n"
-    "                      [--frames DIR]\n"
+    "usage: gaikaku-replay [--keys SCRIPT | --keys-file FILE] [--state] [--text]\n"
+    "                      [--screen FILE] [--png FILE] [--frames DIR]\n"
     "Runs the lesson from its start with the keys of SCRIPT and reports where it stopped.\n"
     "  --keys SCRIPT   one key per character; {right} {left} {up} {down} are the cursor keys;\n"
     "                  keys inside ( ) arrive together\n"
+    "  --keys-file FILE\n"
+    "                  the script from FILE (standard input when FILE is -), for scripts\n"
+    "                  longer than one argument may be (128 KiB); line ends at its end are\n"
+    "                  ignored; not together with --keys\n"
     "  --state         print every lesson field, the last key and whether the program ended\n"
     "  --text          print the 25 rows of the text grid\n"
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
@@ -30,10 +35,11 @@ constexpr const char* kUsage =
     "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
     "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
     "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written;\n"
-    "2 for a bad command line or script.\n";
+    "2 for a bad command line, script or keys file.\n";
 
 struct Options {
-  std::string keys;
+  std::optional<std::string> keys;
+  std::optional<std::filesystem::path> keys_file;
   bool state = false;
   bool text = false;
   std::optional<std::filesystem::path> screen;
@@ -65,6 +71,13 @@ int FinishOutput() {
   return 0;
 }
 
+// The script of --keys-file: its line ends at the end are a file's, not keys.
+std::string ReadScriptFile(const std::filesystem::path& path) {
+  std::string script = path == "-" ? gaikaku::ReadStandardInput() : gaikaku::ReadWholeFile(path);
+  while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
+  return script;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +95,12 @@ int main(int argc, char** argv) {
       options.state = true;
     } else if (arg == "--text") {
       options.text = true;
-    } else if (arg == "--keys" || arg == "--screen" || arg == "--png" || arg == "--frames") {
+    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--screen" || arg == "--png" ||
+               arg == "--frames") {
       const std::optional<std::string> v = value();
       if (!v) return UsageError(std::string(arg) + " needs a value");
       if (arg == "--keys") options.keys = *v;
+      if (arg == "--keys-file") options.keys_file = *v;
       if (arg == "--screen") options.screen = *v;
       if (arg == "--png") options.png = *v;
       if (arg == "--frames") options.frames = *v;
@@ -94,10 +109,25 @@ int main(int argc, char** argv) {
     }
   }
 
-  ParsedScript parsed = ParseKeyScript(options.keys);
+  if (options.keys && options.keys_file) {
+    return UsageError("--keys and --keys-file cannot be given together");
+  }
+  std::string script = options.keys.value_or("");
+  std::string source = "--keys";
+  if (options.keys_file) {
+    source = "--keys-file " + options.keys_file->string();
+    try {
+      script = ReadScriptFile(*options.keys_file);
+    } catch (const FileError& e) {
+      std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
+      return 2;
+    }
+  }
+
+  ParsedScript parsed = ParseKeyScript(script);
   if (parsed.error) {
-    std::fprintf(stderr, "gaikaku-replay: --keys: position %zu: %s\n", parsed.error->position,
-                 parsed.error->message.c_str());
+    std::fprintf(stderr, "gaikaku-replay: %s: position %zu: %s\n", source.c_str(),
+                 parsed.error->position, parsed.error->message.c_str());
     return 2;
   }
 
