@@ -39,9 +39,9 @@ std::vector<Placement> PlacementsOf(char c) {
   };
 }
 
-class PlainCharacterTest : public ::testing::TestWithParam<PlainCharacter> {};
+class KeyScriptPlainCharacterTest : public ::testing::TestWithParam<PlainCharacter> {};
 
-TEST_P(PlainCharacterTest, IsOneKeyOrRefusedAtItsPosition) {
+TEST_P(KeyScriptPlainCharacterTest, IsOneKeyOrRefusedAtItsPosition) {
   const PlainCharacter& c = GetParam();
   for (const Placement& p : PlacementsOf(c.byte)) {
     SCOPED_TRACE(p.script);
@@ -60,7 +60,7 @@ TEST_P(PlainCharacterTest, IsOneKeyOrRefusedAtItsPosition) {
 }
 
 // The ends of the printable range and the bytes just outside it.
-INSTANTIATE_TEST_SUITE_P(RangeEnds, PlainCharacterTest,
+INSTANTIATE_TEST_SUITE_P(RangeEnds, KeyScriptPlainCharacterTest,
                          ::testing::Values(PlainCharacter{'\x00', false}, PlainCharacter{'\x1f', false},
                                            PlainCharacter{' ', true}, PlainCharacter{'~', true},
                                            PlainCharacter{'\x7f', false}, PlainCharacter{'\x80', false},

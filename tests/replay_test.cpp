@@ -340,11 +340,12 @@ struct WriteFailure {
 
 void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
 
-class WriteFailureTest : public ReplayTest, public ::testing::WithParamInterface<WriteFailure> {};
+class ReplayWriteFailureTest : public ReplayTest,
+                               public ::testing::WithParamInterface<WriteFailure> {};
 
 // A write that fails says which file and why, exits with 1, and leaves nothing of itself: no
 // partial file, no temporary file, and what was there before as it was.
-TEST_P(WriteFailureTest, NamesTheFileAndItsCauseAndLeavesNothingBehind) {
+TEST_P(ReplayWriteFailureTest, NamesTheFileAndItsCauseAndLeavesNothingBehind) {
   const WriteFailure& w = GetParam();
   const fs::path out = dir / "out";
   fs::create_directory(out);
@@ -369,7 +370,7 @@ TEST_P(WriteFailureTest, NamesTheFileAndItsCauseAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Targets, WriteFailureTest,
+    Targets, ReplayWriteFailureTest,
     ::testing::Values(
         WriteFailure{"PngToAFullDevice", {"--png", "/dev/full"}, {},
                      "cannot write /dev/full: No space left on device", {}},
@@ -434,16 +435,17 @@ TEST_F(ReplayTest, AWrittenFileTakesTheOlderOnesPlaceAndPermissions) {
   EXPECT_EQ(static_cast<mode_t>(fs::status(out / "new.png").permissions()), 0666 & ~mask);
 }
 
-class FailedOutputTest : public ReplayTest, public ::testing::WithParamInterface<std::vector<std::string>> {};
+class ReplayFailedOutputTest : public ReplayTest,
+                               public ::testing::WithParamInterface<std::vector<std::string>> {};
 
 // The reports are buffered: a failure may show only at the final flush, and is still told.
-TEST_P(FailedOutputTest, IsToldAndGivesExitOne) {
+TEST_P(ReplayFailedOutputTest, IsToldAndGivesExitOne) {
   const Result r = Run(GetParam(), {.output = "/dev/full"});
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(r.err, "gaikaku-replay: cannot write standard output: No space left on device\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, FailedOutputTest,
+INSTANTIATE_TEST_SUITE_P(Reports, ReplayFailedOutputTest,
                          ::testing::Values(std::vector<std::string>{"--state"},
                                            std::vector<std::string>{"--text"},
                                            std::vector<std::string>{"--keys", "2", "--state", "--text"},
