@@ -18,8 +18,8 @@ struct FileError : std::runtime_error {
 // Writes `bytes` to a new file beside `path`, closes it and renames it over `path`: on any
 // failure nothing of the new file is left and an older file of that name is kept as it was. A
 // symbolic link is followed, and a replaced file keeps its permissions; a read-only file is
-// refused as a direct write would refuse it. A device or pipe (/dev/full, /dev/stdout) is
-// written directly, since it cannot be replaced.
+// refused as a direct write would refuse it. A device or pipe (/dev/full, /dev/stdout into a
+// pipe) is written directly, since it cannot be replaced.
 void WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // The whole content of a file.
