@@ -2,15 +2,13 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 
 #include "console/surface.h"
 
 namespace gaikaku {
 
-struct ImageWriteError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// Both write the file whole or not at all (WriteWholeFile, replay/whole_file.h) and throw its
+// FileError, which names the file and the cause.
 
 // Binary PGM (P5), 640 x 400, each pixel value its palette number 0-15.
 void WritePgm(const std::filesystem::path& path, const Frame& frame);

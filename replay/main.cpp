@@ -1,4 +1,5 @@
 // gaikaku-replay: runs the whole program headless against a key script and reports the end.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -6,29 +7,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "replay/image_files.h"
 #include "console/key_script.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
+#include "replay/whole_file.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gaikaku-replay [--keys SCRIPT] [--state] [--text] [--screen FILE] [--png FILE]\n"
-    "                      [--frames DIR]\n"
+    "usage: gaikaku-replay [--keys SCRIPT | --keys-file FILE] [--state] [--text]\n"
+    "                      [--screen FILE] [--png FILE] [--frames DIR]\n"
     "Runs the lesson from its start with the keys of SCRIPT and reports where it stopped.\n"
     "  --keys SCRIPT   one key per character; {right} {left} {up} {down} are the cursor keys;\n"
     "                  keys inside ( ) arrive together\n"
+    "  --keys-file FILE\n"
+    "                  the script from FILE (standard input when FILE is -), for scripts\n"
+    "                  longer than one argument may be (128 KiB); line ends at its end are\n"
+    "                  ignored; not together with --keys\n"
     "  --state         print every lesson field, the last key and whether the program ended\n"
     "  --text          print the 25 rows of the text grid\n"
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
-    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n";
+    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
+    "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
+    "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written;\n"
+    "2 for a bad command line, script or keys file.\n";
 
 struct Options {
-  std::string keys;
+  std::optional<std::string> keys;
+  std::optional<std::filesystem::path> keys_file;
   bool state = false;
   bool text = false;
   std::optional<std::filesystem::path> screen;
@@ -39,6 +50,32 @@ struct Options {
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "gaikaku-replay: %s\n%s", message.c_str(), kUsage);
   return 2;
+}
+
+int OutputError(int error) {
+  std::fprintf(stderr, "gaikaku-replay: cannot write standard output: %s\n", std::strerror(error));
+  return 1;
+}
+
+// A report on standard output; false, with the failure told, when it cannot be written.
+bool Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) != EOF) return true;
+  OutputError(errno);
+  return false;
+}
+
+// What is still buffered goes out: a full disk or a closed pipe is often noticed only here.
+int FinishOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) return OutputError(errno);
+  if (std::fclose(stdout) != 0) return OutputError(errno);
+  return 0;
+}
+
+// The script of --keys-file: its line ends at the end are a file's, not keys.
+std::string ReadScriptFile(const std::filesystem::path& path) {
+  std::string script = path == "-" ? gaikaku::ReadStandardInput() : gaikaku::ReadWholeFile(path);
+  while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
+  return script;
 }
 
 }  // namespace
@@ -53,16 +90,17 @@ int main(int argc, char** argv) {
       return std::string(argv[++i]);
     };
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return Print(kUsage) ? FinishOutput() : 1;
     } else if (arg == "--state") {
       options.state = true;
     } else if (arg == "--text") {
       options.text = true;
-    } else if (arg == "--keys" || arg == "--screen" || arg == "--png" || arg == "--frames") {
+    } else if (arg == "--keys" || arg == "--keys-file" || arg == "--screen" || arg == "--png" ||
+               arg == "--frames") {
       const std::optional<std::string> v = value();
       if (!v) return UsageError(std::string(arg) + " needs a value");
       if (arg == "--keys") options.keys = *v;
+      if (arg == "--keys-file") options.keys_file = *v;
       if (arg == "--screen") options.screen = *v;
       if (arg == "--png") options.png = *v;
       if (arg == "--frames") options.frames = *v;
@@ -71,21 +109,45 @@ int main(int argc, char** argv) {
     }
   }
 
-  ParsedScript parsed = ParseKeyScript(options.keys);
+  if (options.keys && options.keys_file) {
+    return UsageError("--keys and --keys-file cannot be given together");
+  }
+  std::string script = options.keys.value_or("");
+  std::string source = "--keys";
+  if (options.keys_file) {
+    source = "--keys-file " + options.keys_file->string();
+    try {
+      script = ReadScriptFile(*options.keys_file);
+    } catch (const FileError& e) {
+      std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
+      return 2;
+    }
+  }
+
+  ParsedScript parsed = ParseKeyScript(script);
   if (parsed.error) {
-    std::fprintf(stderr, "gaikaku-replay: --keys: position %zu: %s\n", parsed.error->position,
-                 parsed.error->message.c_str());
+    std::fprintf(stderr, "gaikaku-replay: %s: position %zu: %s\n", source.c_str(),
+                 parsed.error->position, parsed.error->message.c_str());
     return 2;
   }
 
+  if (options.frames) {
+    std::error_code error;
+    std::filesystem::create_directories(*options.frames, error);
+    if (error) {
+      std::fprintf(stderr, "gaikaku-replay: cannot make the folder %s: %s\n",
+                   options.frames->c_str(), error.message().c_str());
+      return 1;
+    }
+  }
+
   try {
-    if (options.frames) std::filesystem::create_directories(*options.frames);
     ReplayFrontend frontend(std::move(*parsed.script), options.frames);
     auto program = std::make_unique<Program>(frontend);
     const bool ended = program->Run() == RunEnd::LearnerEnded;
 
-    if (options.state) std::fputs(StateReport(program->state(), ended).c_str(), stdout);
-    if (options.text) std::fputs(TextReport(program->screen()).c_str(), stdout);
+    if (options.state && !Print(StateReport(program->state(), ended))) return 1;
+    if (options.text && !Print(TextReport(program->screen()))) return 1;
     if (options.screen || options.png) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
@@ -96,5 +158,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
     return 1;
   }
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return FinishOutput();
 }

@@ -1,12 +1,15 @@
-// Spawning programs with posix_spawn, and the PGM and PNG readers (libpng) of the replay tests.
+// Running programs for the replay tests (posix_spawn) and reading their PGM and PNG files (libpng).
 #include "tests/replay_run.h"
 
 #include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,20 +26,66 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 
-CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& scratch) {
+namespace {
+
+// A file size limit for the next spawned process: the limit and the ignored SIGXFSZ (so that a
+// write past it fails instead of ending the process) are inherited, so they are set here only
+// while the process is spawned, which writes no file.
+class SpawnedFileSizeLimit {
+ public:
+  explicit SpawnedFileSizeLimit(std::optional<long> limit) {
+    if (!limit || getrlimit(RLIMIT_FSIZE, &saved_) != 0) return;
+    rlimit lowered = saved_;
+    lowered.rlim_cur = std::min(static_cast<rlim_t>(*limit), saved_.rlim_max);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (sigaction(SIGXFSZ, &ignore, &savedAction_) != 0) return;
+    if (setrlimit(RLIMIT_FSIZE, &lowered) != 0) {
+      sigaction(SIGXFSZ, &savedAction_, nullptr);
+      return;
+    }
+    active_ = true;
+  }
+  ~SpawnedFileSizeLimit() {
+    if (!active_) return;
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    sigaction(SIGXFSZ, &savedAction_, nullptr);
+  }
+  SpawnedFileSizeLimit(const SpawnedFileSizeLimit&) = delete;
+  SpawnedFileSizeLimit& operator=(const SpawnedFileSizeLimit&) = delete;
+  bool failed(std::optional<long> limit) const { return limit && !active_; }
+
+ private:
+  rlimit saved_{};
+  struct sigaction savedAction_ {};
+  bool active_ = false;
+};
+
+}  // namespace
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& scratch,
+                         const RunOptions& options) {
   std::vector<std::string> args = argv;
   std::vector<char*> cargv;
   for (std::string& a : args) cargv.push_back(a.data());
   cargv.push_back(nullptr);
-  const std::string out = (scratch / "stdout").string();
+  const std::string out = options.output ? options.output->string() : (scratch / "stdout").string();
   const std::string err = (scratch / "stderr").string();
+  const std::string in = options.input ? options.input->string() : std::string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (options.input) posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   CommandResult r;
-  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  int spawned = 0;
+  {
+    const SpawnedFileSizeLimit limit(options.file_size_limit);
+    spawned = limit.failed(options.file_size_limit)
+                  ? -1
+                  : posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     r.err = "cannot run " + args[0];
@@ -45,7 +94,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& s
   int status = 0;
   waitpid(pid, &status, 0);
   r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = ReadFile(out);
+  if (!options.output) r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
 }

@@ -15,9 +15,22 @@ struct CommandResult {
   std::string err;
 };
 
+// What a command gets besides its arguments.
+struct RunOptions {
+  // Standard input read from this file; otherwise the test's own.
+  std::optional<std::filesystem::path> input = std::nullopt;
+  // Standard output written to this file (such as /dev/full) and not read back; otherwise kept
+  // in CommandResult::out.
+  std::optional<std::filesystem::path> output = std::nullopt;
+  // The largest file the command may write, in bytes: a write past it fails with "File too
+  // large" (EFBIG), root or not.
+  std::optional<long> file_size_limit = std::nullopt;
+};
+
 // Runs argv[0] with the rest as its arguments; its output and errors pass through files in
 // `scratch`.
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& scratch);
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::filesystem::path& scratch,
+                         const RunOptions& options = {});
 
 // The whole file, or nothing when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);

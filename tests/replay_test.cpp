@@ -1,11 +1,15 @@
 // The gaikaku-replay program end to end: its command line, its reports and its pictures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,10 +46,10 @@ class ReplayTest : public ::testing::Test {
   testing::ScratchFolder scratch;
   const fs::path& dir = scratch.path();
 
-  Result Run(const std::vector<std::string>& args) {
+  Result Run(const std::vector<std::string>& args, const testing::RunOptions& options = {}) {
     std::vector<std::string> argv = {GAIKAKU_REPLAY_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    Result r = testing::RunCommand(argv, dir);
+    Result r = testing::RunCommand(argv, dir, options);
     if (r.exit == -1) ADD_FAILURE() << r.err;
     return r;
   }
@@ -306,6 +310,231 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MalformedScriptTest,
                                            BadScript{"21xx(12", 5}, BadScript{"2x1)", 4},
                                            BadScript{"234{right", 4}, BadScript{"{Right}", 1},
                                            BadScript{"1234567{}", 8}));
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Everything under `folder`, as paths relative to it; a folder's with a trailing "/".
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string() + (entry.is_directory() ? "/" : ""));
+  }
+  return names;
+}
+
+// `text` with every "{out}" standing for `out`.
+std::string WithFolder(std::string text, const fs::path& out) {
+  for (std::size_t at; (at = text.find("{out}")) != std::string::npos;) text.replace(at, 5, out.string());
+  return text;
+}
+
+struct WriteFailure {
+  const char* name;
+  std::vector<std::string> args;   // "{out}" is the test's output folder
+  std::vector<std::string> made;   // made there first: a folder with a trailing "/", else a file
+  std::string message;             // the whole of standard error after "gaikaku-replay: "
+  std::vector<std::string> after;  // the output folder's whole listing afterwards
+};
+
+void PrintTo(const WriteFailure& w, std::ostream* os) { *os << w.name; }
+
+class ReplayWriteFailureTest : public ReplayTest,
+                               public ::testing::WithParamInterface<WriteFailure> {};
+
+// A write that fails says which file and why, exits with 1, and leaves nothing of itself: no
+// partial file, no temporary file, and what was there before as it was.
+TEST_P(ReplayWriteFailureTest, NamesTheFileAndItsCauseAndLeavesNothingBehind) {
+  const WriteFailure& w = GetParam();
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  for (const std::string& name : w.made) {
+    if (name.ends_with('/')) {
+      fs::create_directories(out / name);
+    } else {
+      WriteText(out / name, "older\n");
+    }
+  }
+  std::vector<std::string> args;
+  for (const std::string& arg : w.args) args.push_back(WithFolder(arg, out));
+  const Result r = Run(args);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "gaikaku-replay: " + WithFolder(w.message, out) + "\n");
+  EXPECT_EQ(Listing(out), std::set<std::string>(w.after.begin(), w.after.end()));
+  for (const std::string& name : w.made) {
+    if (!name.ends_with('/')) {
+      EXPECT_EQ(ReadFile(out / name), "older\n") << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ReplayWriteFailureTest,
+    ::testing::Values(
+        WriteFailure{"PngToAFullDevice", {"--png", "/dev/full"}, {},
+                     "cannot write /dev/full: No space left on device", {}},
+        WriteFailure{"PgmToAFullDevice", {"--screen", "/dev/full"}, {},
+                     "cannot write /dev/full: No space left on device", {}},
+        WriteFailure{"PngOverAFolder", {"--png", "{out}/p.png"}, {"p.png/", "p.png/inside"},
+                     "cannot write {out}/p.png: Is a directory", {"p.png/", "p.png/inside"}},
+        WriteFailure{"PgmOverAFolder", {"--screen", "{out}/p.pgm"}, {"p.pgm/"},
+                     "cannot write {out}/p.pgm: Is a directory", {"p.pgm/"}},
+        WriteFailure{"PngInAMissingFolder", {"--png", "{out}/missing/p.png"}, {},
+                     "cannot write {out}/missing/p.png: No such file or directory", {}},
+        WriteFailure{"PngUnderAPlainFile", {"--png", "{out}/plain/p.png"}, {"plain"},
+                     "cannot write {out}/plain/p.png: Not a directory", {"plain"}},
+        WriteFailure{"FrameOverAFolder", {"--keys", "2", "--frames", "{out}/f"}, {"f/", "f/0002.png/"},
+                     "cannot write {out}/f/0002.png: Is a directory", {"f/", "f/0001.png", "f/0002.png/"}},
+        WriteFailure{"FramesFolderIsAPlainFile", {"--frames", "{out}/plain"}, {"plain"},
+                     "cannot make the folder {out}/plain: Not a directory", {"plain"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A write cut short (here by a file size limit, which holds for root too) keeps the older file
+// whole: the new picture goes to a file of its own until it is complete.
+TEST_F(ReplayTest, AWriteCutShortKeepsTheOlderFile) {
+  struct Target {
+    const char* option;
+    const char* target;  // in the output folder
+    const char* file;    // the file that is written there
+  };
+  for (const Target& t : {Target{"--png", "p.png", "p.png"}, Target{"--screen", "p.pgm", "p.pgm"},
+                          Target{"--frames", "f", "f/0001.png"}}) {
+    SCOPED_TRACE(t.option);
+    const fs::path out = dir / "out";
+    fs::remove_all(out);
+    fs::create_directories((out / t.file).parent_path());
+    WriteText(out / t.file, "older\n");
+    const std::set<std::string> before = Listing(out);
+    // Each picture of the quadrilateral is larger than 4096 bytes; so is the first frame.
+    const Result r = Run({"--keys", "2", t.option, (out / t.target).string()}, {.file_size_limit = 4096});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "gaikaku-replay: cannot write " + (out / t.file).string() + ": File too large\n");
+    EXPECT_EQ(ReadFile(out / t.file), "older\n");
+    EXPECT_EQ(Listing(out), before);
+  }
+}
+
+TEST_F(ReplayTest, AWrittenFileTakesTheOlderOnesPlaceAndPermissions) {
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  WriteText(out / "p.png", "older\n");
+  fs::permissions(out / "p.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("p.png", out / "link.png");
+  // Through the link, the file it names is replaced and the link stays.
+  ASSERT_EQ(Run({"--keys", "2", "--png", (out / "link.png").string()}).exit, 0);
+  EXPECT_TRUE(fs::is_symlink(out / "link.png"));
+  EXPECT_TRUE(ReadPngRgb(out / "p.png").has_value());
+  EXPECT_EQ(fs::status(out / "p.png").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Listing(out), (std::set<std::string>{"link.png", "p.png"}));
+  // A new file has the permissions any new file gets, not those of a private temporary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(Run({"--png", (out / "new.png").string()}).exit, 0);
+  EXPECT_EQ(static_cast<mode_t>(fs::status(out / "new.png").permissions()), 0666 & ~mask);
+}
+
+class ReplayFailedOutputTest : public ReplayTest,
+                               public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+// The reports are buffered: a failure may show only at the final flush, and is still told.
+TEST_P(ReplayFailedOutputTest, IsToldAndGivesExitOne) {
+  const Result r = Run(GetParam(), {.output = "/dev/full"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "gaikaku-replay: cannot write standard output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReplayFailedOutputTest,
+                         ::testing::Values(std::vector<std::string>{"--state"},
+                                           std::vector<std::string>{"--text"},
+                                           std::vector<std::string>{"--keys", "2", "--state", "--text"},
+                                           std::vector<std::string>{"--help"}));
+
+// 25,000 keys, 162 KB in the notation: more than one argument may be (128 KiB). Only its last
+// key moves the vertex for good, so a script read short ends elsewhere.
+std::string ScriptPastTheArgumentLimit() {
+  std::string script = "2";
+  for (int i = 0; i < 12499; ++i) script += "{right}{left}";
+  return script + "{down}";
+}
+
+TEST_F(ReplayTest, AScriptPastTheArgumentLimitFromAFileOrStandardInput) {
+  const std::string script = ScriptPastTheArgumentLimit();
+  ASSERT_GT(script.size(), 128u * 1024);
+  const fs::path file = dir / "keys.txt";
+  WriteText(file, script + "\n");
+  const Result shortWay = Keys("2{down}", {"--state"});
+  ASSERT_EQ(shortWay.exit, 0) << shortWay.err;
+  ASSERT_NE(shortWay.out, Keys("2", {"--state"}).out);
+  const Result fromFile = Run({"--keys-file", file.string(), "--state"});
+  EXPECT_EQ(fromFile.exit, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, shortWay.out);
+  const Result fromInput = Run({"--keys-file", "-", "--state"}, {.input = file});
+  EXPECT_EQ(fromInput.exit, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, shortWay.out);
+}
+
+TEST_F(ReplayTest, AScriptFilesLineEndsAtItsEndAreNotKeys) {
+  struct Case {
+    const char* content;
+    const char* sameAs;  // the script given by --keys that runs the same
+  };
+  for (const Case& c : {Case{"2{right}\n", "2{right}"}, Case{"2{right}\n\n\n", "2{right}"},
+                        Case{"2{right}\r\n", "2{right}"}, Case{"21 \n", "21 "}, Case{"", ""},
+                        Case{"\n", ""}}) {
+    SCOPED_TRACE(c.content);
+    const fs::path file = dir / "keys.txt";
+    WriteText(file, c.content);
+    const Result r = Run({"--keys-file", file.string(), "--state"});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, Keys(c.sameAs, {"--state"}).out);
+  }
+}
+
+TEST_F(ReplayTest, AScriptFilesFaultIsNamedWithTheFileAndPosition) {
+  struct Case {
+    const char* content;
+    int position;
+  };
+  for (const Case& c : {Case{"2\n{right}", 2}, Case{"2{right}\n(", 9}, Case{"21{foo}\n", 3}}) {
+    SCOPED_TRACE(c.content);
+    const fs::path file = dir / "keys.txt";
+    WriteText(file, c.content);
+    const Result r = Run({"--keys-file", file.string(), "--state"});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    const std::string prefix =
+        "gaikaku-replay: --keys-file " + file.string() + ": position " + std::to_string(c.position) + ": ";
+    EXPECT_EQ(r.err.substr(0, prefix.size()), prefix);
+  }
+}
+
+TEST_F(ReplayTest, AKeysFileThatCannotBeReadIsNamedWithTheCause) {
+  fs::create_directory(dir / "folder");
+  const fs::path png = dir / "never.png";
+  for (auto [file, cause] : {std::pair{dir / "missing.txt", "No such file or directory"},
+                             std::pair{dir / "folder", "Is a directory"}}) {
+    SCOPED_TRACE(file);
+    const Result r = Run({"--keys-file", file.string(), "--state", "--png", png.string()});
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "gaikaku-replay: cannot read " + file.string() + ": " + cause + "\n");
+    EXPECT_FALSE(fs::exists(png));
+  }
+}
+
+TEST_F(ReplayTest, KeysAndAKeysFileTogetherAreAUsageError) {
+  const fs::path file = dir / "keys.txt";
+  WriteText(file, "2");
+  const fs::path png = dir / "never.png";
+  const Result r = Run({"--keys", "3", "--keys-file", file.string(), "--state", "--png", png.string()});
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_EQ(r.out, "");
+  const std::string message = "gaikaku-replay: --keys and --keys-file cannot be given together\n";
+  EXPECT_EQ(r.err.substr(0, message.size()), message);
+  EXPECT_FALSE(fs::exists(png));
+}
 
 TEST_F(ReplayTest, ExitZeroWhenStoppedAtAWaitOrEnded) {
   EXPECT_EQ(Run({}).exit, 0);
