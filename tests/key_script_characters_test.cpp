@@ -27,8 +27,20 @@ void PrintTo(const PlainCharacter& c, std::ostream* os) {
 struct Placement {
   std::string script;
   std::size_t position;          // 1-based place of the character
-  std::vector<KeyGroup> groups;  // the script's groups when the character is a key
+  std::vector<std::vector<Key>> groups;  // the script's groups when the character is a key
 };
+
+std::vector<std::vector<Key>> KeysOf(const KeyScript& script) {
+  std::vector<std::vector<Key>> groups;
+  for (const ScriptGroup& group : script.groups) {
+    std::vector<Key>& keys = groups.emplace_back();
+    for (const ScriptItem& item : group) {
+      EXPECT_EQ(item.kind, ScriptItem::Kind::Key);
+      keys.push_back(item.key);
+    }
+  }
+  return groups;
+}
 
 std::vector<Placement> PlacementsOf(char c) {
   const Key k{c};
@@ -49,7 +61,7 @@ TEST_P(KeyScriptPlainCharacterTest, IsOneKeyOrRefusedAtItsPosition) {
     if (c.accepted) {
       ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
       ASSERT_TRUE(parsed.script.has_value());
-      EXPECT_EQ(parsed.script->groups, p.groups);
+      EXPECT_EQ(KeysOf(*parsed.script), p.groups);
     } else {
       EXPECT_FALSE(parsed.script.has_value());
       ASSERT_TRUE(parsed.error.has_value());

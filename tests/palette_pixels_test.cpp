@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/palette_pixels.h"
+#include "window/palette_pixels.h"
 
 namespace gaikaku {
 namespace {
