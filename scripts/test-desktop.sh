@@ -199,9 +199,10 @@ drag_digit_vertex_off_the_window() {  # 52 left, 18 up, then on below the window
   cx=$(xs_state 2 CX) cy=$(xs_state 2 CY)
   xs_drag_picture "$cx" "$cy" "$((cx - 52))" "$((cy - 18))" 8 &&
     xs_script+="$(repeat_key 4 5)8" && xs_expect_picture "$xs_script" || return 1
-  # Down past the window's lower edge (the picture ends at 400): 10 steps.
+  # Down past the window's lower edge (the picture ends at 400): the vertex stops at the last
+  # step inside the picture, y = 390, 5 steps down from 340.
   xs_drag_picture "$((cx - 50))" "$((cy - 20))" "$((cx - 50))" "$((cy + 80))" 6 &&
-    xs_script+="$(repeat_key 2 10)" && xs_expect_picture "$xs_script"
+    xs_script+="$(repeat_key 2 5)" && xs_expect_picture "$xs_script"
 }
 drag_away_does_nothing() {  # from the middle of the picture; then a key shows nothing came of it
   xs_drag_picture 200 250 260 300 && sleep 0.3 && xs_press Left '{left}'
