@@ -32,9 +32,10 @@ constexpr wchar_t kWindowClass[] = L"gaikaku";
 constexpr int kIconResource = 1;  // win32/gaikaku.rc
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
-// The window and its side of the session. The window procedure hands each message's event to
-// the session and paints; nothing of the program runs inside a message except through the
-// session's calls, which come only while the session waits for events (TakeEvents).
+// The window as the window session's platform: each message's event handed to the session, and
+// the picture, the cursor, the title and saved files carried out. Messages are dispatched only in
+// TakeEvents and TakeEventsWhileBusy, so the session hears of them only while the program waits
+// or collects keys.
 class Win32Platform final : public WindowPlatform {
  public:
   explicit Win32Platform(const WindowsOptions& options) : options_(options) {}
