@@ -194,6 +194,16 @@ no_smaller_than_picture() {  # Windows itself keeps the client area at 640x400 a
   xs_wait_size 640x400 && xs_expect_picture "$xs_script" && xs_press e x
 }
 back_to_2x() { xs_resize 1280x800 && xs_expect_picture "$xs_script"; }
+# Keys of the computer (sound, media, the application-menu key, Print Screen, Pause, and the input
+# method's 変換, 無変換, 半角/全角, カタカナ/ひらがな) take no gathering step; the next key takes one.
+computer_keys_no_step() {
+  local key
+  for key in XF86AudioMute XF86AudioLowerVolume XF86AudioRaiseVolume XF86AudioPlay XF86AudioNext \
+    Menu Print Pause Henkan Muhenkan Zenkaku_Hankaku Hiragana_Katakana; do
+    xs_press "$key" '' || { echo "  $key"; return 1; }
+  done
+  xs_press g x
+}
 toggle_fullscreen() {  # KEY: on (the whole screen, picture sharp), off again, and it is no key
   timeout 5 xdotool key "$1" && xs_wait_size ${screen_w}x${screen_h} && xs_expect_picture "$xs_script" &&
     timeout 5 xdotool key "$1" && xs_wait_size 1280x800 && xs_expect_picture "$xs_script" &&
@@ -210,6 +220,8 @@ xs_check "reach the gathering phase" into_gathering
 xs_check "resize to 1000x700: sharp picture, next key takes one step" resize_sharp
 xs_check "the window cannot be made smaller than 640x400" no_smaller_than_picture
 xs_check "resize back to 1280x800: 2x exactly" back_to_2x
+xs_check "keys of the computer (volume, media, menu, Print, Pause, input method) take no step" \
+  computer_keys_no_step
 xs_check "F11 toggles borderless fullscreen on and off, is no key, nothing lost" toggle_fullscreen F11
 xs_check "Alt+Enter toggles fullscreen on and off, is no key, nothing lost" toggle_fullscreen alt+Return
 xs_app_kill
@@ -225,6 +237,20 @@ drag_vertex() {  # slot A (the cursor keys' vertex) 65 right and 35 up: 6 steps 
   xs_drag_picture "$ax" "$ay" "$((ax + 65))" "$((ay - 35))" 10 || return 1
   xs_script+='{right}{right}{right}{right}{right}{right}{up}{up}{up}'
   xs_expect_picture "$xs_script"
+}
+flick_finishes() {  # two far moves and the button up at once: the vertex still goes all the way
+  local ax ay
+  ax=$(xs_state "$xs_script" AX) ay=$(xs_state "$xs_script" AY)
+  xs_drag_picture "$ax" "$ay" "$((ax - 45))" "$((ay + 25))" 2 || return 1
+  xs_script+='{left}{left}{left}{left}{down}{down}'
+  xs_expect_picture "$xs_script"
+}
+drag_off_top_stops_inside() {  # led far above the picture, the vertex stops at the last step inside
+  local ax ay
+  ax=$(xs_state "$xs_script" AX) ay=$(xs_state "$xs_script" AY)
+  xs_drag_picture "$ax" "$ay" "$ax" -60 10 || return 1
+  xs_script+=$(printf '{up}%.0s' $(seq $((ay / 10))))
+  xs_expect_picture "$xs_script" && xs_press Down '{down}'
 }
 drag_elsewhere_does_nothing() {  # far from both vertices, then a key still takes one step
   xs_drag_picture 20 350 170 200 6 && sleep 0.3 && xs_expect_picture "$xs_script" && xs_press Left '{left}'
@@ -250,6 +276,8 @@ held_one_acts_once() {  # "1" held for 2 s at the end of editing: only the first
 
 echo "== the mouse and held keys"
 xs_check "a mouse drag of the cursor-key vertex gives the picture of the equivalent keys" drag_vertex
+xs_check "a flick released early finishes the steps it owes" flick_finishes
+xs_check "a drag far above the picture stops the vertex at its last step inside" drag_off_top_stops_inside
 xs_check "a drag away from the vertices changes nothing" drag_elsewhere_does_nothing
 xs_check "a held cursor key repeats" held_right_repeats
 xs_check "a held \"1\" acts once" held_one_acts_once
