@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "console/key_script.h"
@@ -184,12 +185,17 @@ void WindowSession::ProgramEnded() {
 void WindowSession::SavePicture(Rendering rendering) { Save(rendering); }
 
 void WindowSession::Save(Rendering rendering) {
-  const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale);
-  const std::tm local = platform_.LocalTime();
   NewFile file;
-  for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
-    file = platform_.WriteNewFile(PictureFileName(local, attempt), png);
-    if (file.result != NewFile::Result::NameTaken) break;
+  try {
+    const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale);
+    const std::tm local = platform_.LocalTime();
+    for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
+      file = platform_.WriteNewFile(PictureFileName(local, attempt), png);
+      if (file.result != NewFile::Result::NameTaken) break;
+    }
+  } catch (const std::bad_alloc&) {
+    // A picture that cannot be saved never ends the lesson.
+    file = {NewFile::Result::Failed, "メモリが足りません"};
   }
   std::string text;
   const std::string_view what = rendering == Rendering::Paper ? "白地の画像" : "画像";
