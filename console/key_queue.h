@@ -25,6 +25,9 @@ class KeyQueue {
     return true;
   }
 
+  // The oldest key, left in the queue; the empty key when there is none.
+  Key Front() const { return count_ == 0 ? Key{} : keys_[head_]; }
+
   // The oldest key, or the empty key when there is none.
   Key Pop() {
     if (count_ == 0) return Key{};

@@ -24,6 +24,8 @@ struct TextCell {
 
 class Screen {
  public:
+  static constexpr int kFirstTextColor = 7;  // the text colour before any SetColor
+
   Screen();
 
   void Clear();
@@ -55,7 +57,7 @@ class Screen {
 
   Frame graphics_{};
   std::array<TextCell, kColumns * kRows> cells_{};
-  int text_color_ = 7;
+  int text_color_ = kFirstTextColor;
   int cursor_column_ = 0;
   int cursor_row_ = 0;
 };

@@ -10,11 +10,25 @@ void ScreenConsole::SetColor(int text, int /*background*/, int /*border*/, int /
   screen_.SetTextColor(text);
 }
 
-void ScreenConsole::ClearScreen() { screen_.Clear(); }
+void ScreenConsole::Restart(std::size_t drawFromClear) {
+  screen_.Clear();
+  screen_.SetTextColor(Screen::kFirstTextColor);
+  screen_.Locate(0, 0);
+  while (!keys_.empty()) keys_.Pop();
+  clears_ = 0;
+  drawFromClear_ = drawFromClear;
+}
+
+void ScreenConsole::ClearScreen() {
+  ++clears_;
+  if (drawing()) screen_.Clear();
+}
 
 void ScreenConsole::Locate(int column, int row) { screen_.Locate(column, row); }
 
-void ScreenConsole::PrintText(std::string_view text) { screen_.Print(text); }
+void ScreenConsole::PrintText(std::string_view text) {
+  if (drawing()) screen_.Print(text);
+}
 
 Key ScreenConsole::WaitKey() {
   if (const auto end = frontend_.WaitForKey(view_, keys_)) StopRun(*end);
@@ -27,17 +41,19 @@ Key ScreenConsole::PollKey() {
 }
 
 void ScreenConsole::DrawPolyline(std::span<const Point> points, int color) {
-  screen_.DrawPolyline(points, color);
+  if (drawing()) screen_.DrawPolyline(points, color);
 }
 
-void ScreenConsole::DrawLine(Point from, Point to, int color) { screen_.DrawLine(from, to, color); }
+void ScreenConsole::DrawLine(Point from, Point to, int color) {
+  if (drawing()) screen_.DrawLine(from, to, color);
+}
 
 void ScreenConsole::DrawCircle(Point centre, float radius, int color) {
-  screen_.DrawCircle(centre, radius, color);
+  if (drawing()) screen_.DrawCircle(centre, radius, color);
 }
 
 void ScreenConsole::DrawSymbol(Point top_left, std::string_view text, int color) {
-  screen_.DrawSymbol(top_left, text, color);
+  if (drawing()) screen_.DrawSymbol(top_left, text, color);
 }
 
 void ScreenConsole::EndProgram() { StopRun(RunEnd::LearnerEnded); }

@@ -1,6 +1,8 @@
 // The console the lessons run on: the screen model, the key queue, and a front end.
 #pragma once
 
+#include <cstddef>
+
 #include "console/console.h"
 #include "console/frontend.h"
 #include "console/key_queue.h"
@@ -30,11 +32,23 @@ class ScreenConsole final : public Console {
   const Screen& screen() const { return screen_; }
   KeyQueue& keys() { return keys_; }
 
+  // A fresh start for a new run over the same console: a blank screen, the cursor and colour
+  // as at start, no keys. Texts and drawing then reach the screen only from the `clear`-th
+  // ClearScreen on (0: at once), so that a run re-created from its keys draws only the picture
+  // it ends on.
+  void Restart(std::size_t drawFromClear = 0);
+  // How many times the screen was cleared since the restart.
+  std::size_t clears() const { return clears_; }
+
  private:
   Frontend& frontend_;
   const ProgramView& view_;
+  bool drawing() const { return clears_ >= drawFromClear_; }
+
   Screen screen_;
   KeyQueue keys_;
+  std::size_t clears_ = 0;
+  std::size_t drawFromClear_ = 0;
 };
 
 }  // namespace gaikaku

@@ -1,5 +1,8 @@
-// The program object's run, the unwinding behind StopRun, and the view of the movable vertices.
+// The program object's run, its history of keys, the unwinding behind StopRun, and the view of
+// the movable vertices.
 #include "shell/program.h"
+
+#include <algorithm>
 
 #include "lesson/edit_shape.h"
 #include "shell/shell.h"
@@ -12,6 +15,14 @@ namespace {
 struct Unwind {
   RunEnd why;
 };
+
+// Leaves the lesson routines to re-create another moment of the history.
+struct Rewind {
+  HistoryRequest request;
+};
+
+// The silent pass has read every key of the moment: the clears counted so far are all there are.
+struct ReplayDone {};
 
 }  // namespace
 
@@ -30,13 +41,128 @@ RunEnd RunOnConsole(Console& console, LessonState& state) {
   return RunOnConsole(console, state, phase);
 }
 
-RunEnd Program::Run() { return RunOnConsole(console_, state_, phase_); }
-
 MovableVertices Program::Movable() const { return MovableIn(phase_, state_); }
 
 MovableVertices MovableIn(const LessonPhase& phase, const LessonState& state) {
   if (phase.phase != Phase::EditingShape || phase.row == nullptr) return {};
   return MovableVerticesOf(state, *phase.row);
+}
+
+void Program::Restart(std::size_t drawFromClear) {
+  state_ = {};
+  phase_ = {};
+  console_.Restart(drawFromClear);
+  read_ = 0;
+  lastWaitPhase_ = Phase::Menu;
+  gatheringStart_.reset();
+}
+
+std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
+  if (keys.size() > kHistoryCapacity) {
+    return "too many keys: at most " + std::to_string(kHistoryCapacity);
+  }
+  std::copy(keys.begin(), keys.end(), history_.begin());
+  size_ = position_ = keys.size();
+  // A dry run: the keys must lead to a wait, not to the program's end.
+  Restart(0);
+  silent_ = true;
+  try {
+    RunMenu(console_, state_, phase_);
+  } catch (const ReplayDone&) {
+    silent_ = false;
+    return std::nullopt;
+  } catch (const Unwind& stop) {
+    silent_ = false;
+    size_ = position_ = 0;
+    if (stop.why == RunEnd::LearnerEnded) return "the keys end the program (\"1\" at the end prompt)";
+    return "the keys cannot be run";
+  }
+  return std::nullopt;
+}
+
+RunEnd Program::Run() {
+  for (;;) {
+    std::size_t drawFromClear = 0;
+    if (position_ > 0) {
+      // Where the moment's last picture begins: the pass that counts the clears, drawing nothing.
+      Restart(kHistoryCapacity * 4);
+      silent_ = true;
+      try {
+        RunMenu(console_, state_, phase_);
+      } catch (const ReplayDone&) {
+        drawFromClear = console_.clears();
+      } catch (const Unwind& stop) {
+        silent_ = false;
+        return stop.why;
+      }
+      silent_ = false;
+    }
+    Restart(drawFromClear);
+    try {
+      RunMenu(console_, state_, phase_);
+    } catch (const Unwind& stop) {
+      return stop.why;
+    } catch (const Rewind& rewind) {
+      Apply(rewind.request);
+    }
+  }
+}
+
+void Program::Apply(const HistoryRequest& request) {
+  if (full_) return;
+  const auto count = static_cast<std::size_t>(std::max(request.count, 1));
+  switch (request.move) {
+    case HistoryRequest::Move::Back:
+      position_ -= std::min(position_, count);
+      break;
+    case HistoryRequest::Move::Forward:
+      position_ = std::min(size_, position_ + count);
+      break;
+    case HistoryRequest::Move::ToShape:
+      if (gatheringStart_ && *gatheringStart_ < position_) position_ = *gatheringStart_;
+      break;
+  }
+}
+
+// Which gathering began last, seen from the waits: the first wait in gathering after one in
+// shape editing comes right after the "1" that ended it.
+void Program::NoteWait() {
+  if (phase_.phase == Phase::Gathering && lastWaitPhase_ == Phase::EditingShape) gatheringStart_ = read_;
+  lastWaitPhase_ = phase_.phase;
+}
+
+std::optional<RunEnd> Program::WaitForKey(const ProgramView& view, KeyQueue& keys) {
+  NoteWait();
+  if (read_ < position_) {
+    // Re-creating the moment: the history's next key, read as the learner's was.
+    if (keys.empty()) keys.Push(history_[read_]);
+    ++read_;
+    return std::nullopt;
+  }
+  if (silent_) throw ReplayDone{};
+  for (;;) {
+    if (const auto end = frontend_.WaitForKey(view, keys)) return end;
+    if (!keys.empty()) break;
+    if (const auto request = frontend_.TakeHistoryRequest()) {
+      if (!full_) throw Rewind{*request};
+    }
+  }
+  // The key this wait reads: a new one after going back drops the keys that were undone.
+  if (size_ < kHistoryCapacity && !full_) {
+    size_ = read_;
+    history_[size_++] = keys.Front();
+  } else {
+    full_ = true;
+  }
+  ++read_;
+  position_ = read_;
+  return std::nullopt;
+}
+
+std::optional<RunEnd> Program::CollectKeys(KeyQueue& keys) {
+  // While a moment is re-created no key was typed ahead: the history holds only keys read.
+  if (read_ < position_ || silent_) return std::nullopt;
+  return frontend_.CollectKeys(keys);
 }
 
 }  // namespace gaikaku
