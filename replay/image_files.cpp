@@ -38,8 +38,8 @@ void WritePgm(const std::filesystem::path& path, const Frame& frame) {
   Close(std::move(file), path);
 }
 
-void WritePng(const std::filesystem::path& path, const Frame& frame) {
-  const std::vector<std::uint8_t> png = EncodePng(frame);
+void WritePng(const std::filesystem::path& path, const Frame& frame, PictureColours colours) {
+  const std::vector<std::uint8_t> png = EncodePng(frame, 1, colours);
   File file = OpenForWriting(path);
   if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) {
     throw ImageWriteError("cannot write " + path.string());

@@ -9,6 +9,7 @@
 
 #include "replay/image_files.h"
 #include "console/key_script.h"
+#include "console/paper_palette.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
 #include "shell/program.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gaikaku-replay [--keys SCRIPT] [--state] [--text] [--screen FILE] [--png FILE]\n"
-    "                      [--frames DIR]\n"
+    "                      [--frames DIR] [--paper]\n"
     "Runs the lesson from its start with the keys of SCRIPT and reports where it stopped.\n"
     "  --keys SCRIPT   one key per character; {right} {left} {up} {down} are the cursor keys;\n"
     "                  keys inside ( ) arrive together\n"
@@ -25,7 +26,8 @@ constexpr const char* kUsage =
     "  --text          print the 25 rows of the text grid\n"
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
-    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n";
+    "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
+    "  --paper         the PNGs of --png and --frames in the paper colours, on white\n";
 
 struct Options {
   std::string keys;
@@ -34,6 +36,7 @@ struct Options {
   std::optional<std::filesystem::path> screen;
   std::optional<std::filesystem::path> png;
   std::optional<std::filesystem::path> frames;
+  gaikaku::PictureColours colours = gaikaku::PictureColours::Screen;
 };
 
 int UsageError(const std::string& message) {
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
       options.state = true;
     } else if (arg == "--text") {
       options.text = true;
+    } else if (arg == "--paper") {
+      options.colours = PictureColours::Paper;
     } else if (arg == "--keys" || arg == "--screen" || arg == "--png" || arg == "--frames") {
       const std::optional<std::string> v = value();
       if (!v) return UsageError(std::string(arg) + " needs a value");
@@ -80,7 +85,7 @@ int main(int argc, char** argv) {
 
   try {
     if (options.frames) std::filesystem::create_directories(*options.frames);
-    ReplayFrontend frontend(std::move(*parsed.script), options.frames);
+    ReplayFrontend frontend(std::move(*parsed.script), options.frames, options.colours);
     auto program = std::make_unique<Program>(frontend);
     const bool ended = program->Run() == RunEnd::LearnerEnded;
 
@@ -90,7 +95,7 @@ int main(int argc, char** argv) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
       if (options.screen) WritePgm(*options.screen, *frame);
-      if (options.png) WritePng(*options.png, *frame);
+      if (options.png) WritePng(*options.png, *frame, options.colours);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());

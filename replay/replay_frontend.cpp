@@ -14,7 +14,7 @@ std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQue
     std::snprintf(name, sizeof name, "%04zu.png", waits_);
     Frame frame;
     view.screen().Compose(frame);
-    WritePng(*frames_dir_ / name, frame);
+    WritePng(*frames_dir_ / name, frame, colours_);
   }
   while (keys.empty()) {
     if (next_group_ == script_.groups.size()) return RunEnd::InputUsedUp;

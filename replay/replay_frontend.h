@@ -8,13 +8,16 @@
 
 #include "console/frontend.h"
 #include "console/key_script.h"
+#include "console/paper_palette.h"
 
 namespace gaikaku {
 
 class ReplayFrontend final : public Frontend {
  public:
-  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {})
-      : script_(std::move(script)), frames_dir_(std::move(frames_dir)) {}
+  // With `frames_dir`, a PNG of the screen at every wait, in `colours`.
+  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {},
+                          PictureColours colours = PictureColours::Screen)
+      : script_(std::move(script)), frames_dir_(std::move(frames_dir)), colours_(colours) {}
 
   // Each script item is delivered whole when the program waits with an empty queue; once the
   // script is used up, the run stops at that wait.
@@ -29,6 +32,7 @@ class ReplayFrontend final : public Frontend {
   std::size_t next_group_ = 0;
   std::size_t waits_ = 0;
   std::optional<std::filesystem::path> frames_dir_;
+  PictureColours colours_;
 };
 
 }  // namespace gaikaku
