@@ -12,26 +12,43 @@ struct Rgb {
   std::uint8_t b;
 };
 
-// 0-7 are the classic digital colours (bit 0 blue, bit 1 red, bit 2 green); 8 is grey and
-// 9-15 are light tints of 1-7. Every colour 1-15 stands out from the black background by a
-// contrast of at least 4.5:1 (WCAG 2), so that it still reads on a classroom projector: blue is
-// lightened for that, and light blue with it, so that the two stay apart.
-inline constexpr std::array<Rgb, 16> kPalette = {{
+using Palette = std::array<Rgb, 16>;
+
+// What the numbers are for: 0 is the black ground; 1-6 are the exterior-angle dots of the
+// vertex slots K, E, D, C, B, A; 3, 5, 7, 9, 11 and 13 are the vertex letters of slots K, E,
+// D, C, B and A; 5, 6 and 7 are the text colours; 15 draws the outline, the extensions and the
+// centre marker. 8 (grey), 10, 12 and 14 are drawn by nothing; 9, 10, 12 and 14 are lighter
+// companions of 1, 2, 4 and 6.
+//
+// How the colours were chosen: the dots start from the colour universal design set used in
+// Japanese schools and textbooks (カラーユニバーサルデザイン推奨配色セット: red, yellow, green,
+// blue, sky blue, pink), each lightened where it was too dark for a black ground, and were then
+// moved by a search until every rule below held with some room to spare, each dot staying in
+// the hue and lightness a teacher names it by. Green went to yellow-green on the way: with a mid
+// green the closest dots came out 32 to 35 apart, against 36. The rules, checked by
+// tests/colour_vision_test.cpp:
+// - every colour 1-15 stands out from the black ground by a contrast of at least 4.5:1 (WCAG
+//   2), so that it still reads on a classroom projector; the text colours 5, 6, 7 by 7:1;
+// - the six dot colours are at least 30 apart (CIE76 ΔE*ab), and the six letter colours at
+//   least 20, for normal colour vision and for protan, deutan and tritan vision as the
+//   Machado, Oliveira and Fernandes (2009) model shows them at full severity.
+// The dots came out at least 36 apart under every vision, the letters at least 22.
+inline constexpr Palette kPalette = {{
     {0x00, 0x00, 0x00},  //  0 black
-    {0x64, 0x64, 0xff},  //  1 blue
-    {0xff, 0x00, 0x00},  //  2 red
-    {0xff, 0x00, 0xff},  //  3 magenta
-    {0x00, 0xff, 0x00},  //  4 green
-    {0x00, 0xff, 0xff},  //  5 cyan
-    {0xff, 0xff, 0x00},  //  6 yellow
-    {0xe0, 0xe0, 0xe0},  //  7 white
+    {0x54, 0x63, 0xff},  //  1 blue (青)
+    {0xee, 0x27, 0x00},  //  2 red (赤)
+    {0xe8, 0x66, 0x83},  //  3 pink (ピンク)
+    {0xd0, 0xff, 0x96},  //  4 yellow-green (黄緑)
+    {0x6d, 0xd2, 0xff},  //  5 sky blue (水色)
+    {0xf8, 0xd6, 0x08},  //  6 yellow (黄)
+    {0xdc, 0xdc, 0xdc},  //  7 white
     {0x80, 0x80, 0x80},  //  8 grey
-    {0xa0, 0xb4, 0xff},  //  9 light blue
-    {0xff, 0x78, 0x78},  // 10 light red
-    {0xff, 0x88, 0xff},  // 11 light magenta
-    {0x88, 0xff, 0x88},  // 12 light green
-    {0x98, 0xff, 0xff},  // 13 light cyan
-    {0xff, 0xff, 0x98},  // 14 light yellow
+    {0x74, 0x94, 0xee},  //  9 light blue
+    {0xff, 0x8c, 0x78},  // 10 light red
+    {0xff, 0xb9, 0x6e},  // 11 light orange
+    {0xe8, 0xff, 0xc8},  // 12 light yellow-green
+    {0xb8, 0xff, 0xbd},  // 13 light green
+    {0xff, 0xec, 0x80},  // 14 light yellow
     {0xff, 0xff, 0xff},  // 15 bright white
 }};
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console/palette.h"
+#include "console/paper_palette.h"
 
 namespace gaikaku {
 
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> ZlibCompressed(const std::vector<std::uint8_t>& raw, s
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale) {
+std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale, PictureColours colours) {
   scale = std::clamp(scale, 1, 8);
   const auto width = static_cast<std::size_t>(kSurfaceWidth * scale);
   const auto height = static_cast<std::size_t>(kSurfaceHeight * scale);
@@ -192,8 +192,9 @@ std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale) {
   PutU32(header, static_cast<std::uint32_t>(height));
   header.insert(header.end(), {4, 3, 0, 0, 0});  // 4 bits, indexed colour, no interlace
 
-  std::vector<std::uint8_t> colours;
-  for (const Rgb& c : kPalette) colours.insert(colours.end(), {c.r, c.g, c.b});
+  // The picture's palette numbers stay as they are; the colour table says what they look like.
+  std::vector<std::uint8_t> table;
+  for (const Rgb& c : PaletteFor(colours)) table.insert(table.end(), {c.r, c.g, c.b});
 
   // Each row: filter type 0, then two device pixels a byte, the left one in the high half.
   // Every width is even (640 times the scale).
@@ -213,7 +214,7 @@ std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale) {
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   PutChunk(png, "IHDR", header);
-  PutChunk(png, "PLTE", colours);
+  PutChunk(png, "PLTE", table);
   PutChunk(png, "IDAT", ZlibCompressed(raw, stride));
   PutChunk(png, "IEND", {});
   return png;

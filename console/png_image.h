@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/paper_palette.h"
 #include "console/surface.h"
 
 namespace gaikaku {
 
-// An indexed-colour PNG of the frame whose colour table is the palette; every picture pixel
-// becomes a `scale` x `scale` block (scale 1 to 8). Off the lesson path: it allocates.
-std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale = 1);
+// An indexed-colour PNG of the frame whose colour table is the screen's palette, or the paper
+// palette (PictureColours::Paper, white ground, for worksheets); every picture pixel becomes a
+// `scale` x `scale` block (scale 1 to 8). Off the lesson path: it allocates.
+std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale = 1,
+                                    PictureColours colours = PictureColours::Screen);
 
 }  // namespace gaikaku

@@ -18,8 +18,8 @@ void WritePgm(const std::filesystem::path& path, const Frame& frame) {
   WriteWholeFile(path, pgm);
 }
 
-void WritePng(const std::filesystem::path& path, const Frame& frame) {
-  WriteWholeFile(path, EncodePng(frame));
+void WritePng(const std::filesystem::path& path, const Frame& frame, PictureColours colours) {
+  WriteWholeFile(path, EncodePng(frame, 1, colours));
 }
 
 }  // namespace gaikaku

@@ -11,6 +11,7 @@
 
 #include "replay/image_files.h"
 #include "console/key_script.h"
+#include "console/paper_palette.h"
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
 #include "replay/whole_file.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: gaikaku-replay [--keys SCRIPT | --keys-file FILE] [--state] [--text]\n"
-    "                      [--screen FILE] [--png FILE] [--frames DIR]\n"
+    "                      [--screen FILE] [--png FILE] [--frames DIR] [--paper]\n"
     "Runs the lesson from its start with the keys of SCRIPT and reports where it stopped.\n"
     "  --keys SCRIPT   one key per character; {right} {left} {up} {down} are the cursor keys,\n"
     "                  {other} a key giving no character, {(} {)} {{} the keys ( ) {;\n"
@@ -41,6 +42,7 @@ constexpr const char* kUsage =
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
     "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
+    "  --paper         the PNGs of --png and --frames in the paper colours, on white\n"
     "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
     "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written;\n"
     "2 for a bad command line, script or keys file.\n";
@@ -53,6 +55,7 @@ struct Options {
   std::optional<std::filesystem::path> screen;
   std::optional<std::filesystem::path> png;
   std::optional<std::filesystem::path> frames;
+  gaikaku::PictureColours colours = gaikaku::PictureColours::Screen;
 };
 
 int UsageError(const std::string& message) {
@@ -103,6 +106,8 @@ int main(int argc, char** argv) {
       options.state = true;
     } else if (arg == "--text") {
       options.text = true;
+    } else if (arg == "--paper") {
+      options.colours = PictureColours::Paper;
     } else if (arg == "--keys" || arg == "--keys-file" || arg == "--screen" || arg == "--png" ||
                arg == "--frames") {
       const std::optional<std::string> v = value();
@@ -150,7 +155,7 @@ int main(int argc, char** argv) {
   }
 
   try {
-    ReplayFrontend frontend(std::move(*parsed.script), options.frames);
+    ReplayFrontend frontend(std::move(*parsed.script), options.frames, options.colours);
     auto program = std::make_unique<Program>(frontend);
     const bool ended = program->Run() == RunEnd::LearnerEnded;
 
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
       if (options.screen) WritePgm(*options.screen, *frame);
-      if (options.png) WritePng(*options.png, *frame);
+      if (options.png) WritePng(*options.png, *frame, options.colours);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());

@@ -58,9 +58,10 @@ NewFile ReplayPlatform::WriteNewFile(std::string_view /*name*/, std::span<const 
   return {NewFile::Result::Failed, "the replay tool saves no pictures this way"};
 }
 
-ReplayFrontend::ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir)
+ReplayFrontend::ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir,
+                               PictureColours colours)
     : platform_(std::move(script)), session_(platform_), frontend_(session_, platform_),
-      frames_dir_(std::move(frames_dir)) {
+      frames_dir_(std::move(frames_dir)), colours_(colours) {
   session_.Resize({.output = {kSurfaceWidth, kSurfaceHeight}});
 }
 
@@ -71,7 +72,7 @@ std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQue
     std::snprintf(name, sizeof name, "%04zu.png", waits_);
     Frame frame;
     view.screen().Compose(frame);
-    WritePng(*frames_dir_ / name, frame);
+    WritePng(*frames_dir_ / name, frame, colours_);
   }
   return frontend_.WaitForKey(view, keys);
 }

@@ -9,6 +9,7 @@
 #include "console/frontend.h"
 #include "console/key_script.h"
 #include "window/window_session.h"
+#include "console/paper_palette.h"
 
 namespace gaikaku {
 
@@ -43,7 +44,9 @@ class ReplayPlatform final : public WindowPlatform {
 // The replay's front end: the session's, and a PNG of the screen at every wait when asked.
 class ReplayFrontend final : public Frontend {
  public:
-  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {});
+  // With `frames_dir`, a PNG of the screen at every wait, in `colours`.
+  explicit ReplayFrontend(KeyScript script, std::optional<std::filesystem::path> frames_dir = {},
+                          PictureColours colours = PictureColours::Screen);
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
   std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
@@ -57,6 +60,7 @@ class ReplayFrontend final : public Frontend {
   SessionFrontend frontend_;
   std::size_t waits_ = 0;
   std::optional<std::filesystem::path> frames_dir_;
+  PictureColours colours_ = PictureColours::Screen;
 };
 
 // Hands one script item to the session, as a window hands it an event.

@@ -1,5 +1,6 @@
-// The sixteen colours: their values written out here, apart from the palette source, and the
-// rules they were chosen by (contrast on black, hue, distinctness); the README shows the same.
+// The sixteen colours of the screen and of paper: their values written out here, apart from the
+// palette source, and the rules they were chosen by (contrast on black, light companions,
+// distinctness); the README shows the same. Colour vision: tests/colour_vision_test.cpp.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,15 +11,25 @@
 #include <sstream>
 #include <string>
 
+#include "console/paper_palette.h"
 #include "console/palette.h"
+#include "tests/colour_maths.h"
 
 namespace gaikaku {
 namespace {
 
-// The palette as it must be; a changed colour is changed here too, on purpose.
+using testing::Contrast;
+using testing::DeltaE;
+using testing::Luminance;
+
+// The palettes as they must be; a changed colour is changed here too, on purpose.
 constexpr std::array<std::uint32_t, 16> kExpectedRgb = {
-    0x000000, 0x6464ff, 0xff0000, 0xff00ff, 0x00ff00, 0x00ffff, 0xffff00, 0xe0e0e0,
-    0x808080, 0xa0b4ff, 0xff7878, 0xff88ff, 0x88ff88, 0x98ffff, 0xffff98, 0xffffff,
+    0x000000, 0x5463ff, 0xee2700, 0xe86683, 0xd0ff96, 0x6dd2ff, 0xf8d608, 0xdcdcdc,
+    0x808080, 0x7494ee, 0xff8c78, 0xffb96e, 0xe8ffc8, 0xb8ffbd, 0xffec80, 0xffffff,
+};
+constexpr std::array<std::uint32_t, 16> kExpectedPaperRgb = {
+    0xffffff, 0x0431db, 0xde3700, 0xc939a7, 0x00875f, 0x10144d, 0x641d00, 0x444444,
+    0x767676, 0x1065d5, 0xb0303a, 0xa86345, 0x5a7000, 0x00530c, 0x806600, 0x000000,
 };
 
 std::uint32_t RgbOf(const Rgb& c) {
@@ -34,16 +45,13 @@ std::string Hex(std::uint32_t rgb) {
 TEST(Palette, HasTheSixteenColoursWrittenOutHere) {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     EXPECT_EQ(Hex(RgbOf(kPalette[i])), Hex(kExpectedRgb[i])) << "colour " << i;
+    EXPECT_EQ(Hex(RgbOf(kPaperPalette[i])), Hex(kExpectedPaperRgb[i])) << "paper colour " << i;
   }
+  EXPECT_EQ(&PaletteFor(PictureColours::Screen), &kPalette);
+  EXPECT_EQ(&PaletteFor(PictureColours::Paper), &kPaperPalette);
 }
 
-// WCAG 2: relative luminance from the linearised sRGB channels.
-double Linear(std::uint8_t channel) {
-  const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-double Luminance(const Rgb& c) { return 0.2126 * Linear(c.r) + 0.7152 * Linear(c.g) + 0.0722 * Linear(c.b); }
-double ContrastOnBlack(const Rgb& c) { return (Luminance(c) + 0.05) / 0.05; }
+double ContrastOnBlack(const Rgb& c) { return Contrast(c, {0, 0, 0}); }
 
 TEST(Palette, EveryColourReadsOnTheBlackBackgroundOfAProjector) {
   ASSERT_EQ(RgbOf(kPalette[0]), 0x000000U);
@@ -75,61 +83,49 @@ double HueDistance(double a, double b) {
   return std::min(d, 360 - d);
 }
 
-TEST(Palette, ColoursKeepTheirHuesAndTintsTheirBase) {
-  constexpr std::array<double, 7> kHues = {0, 240, 0, 300, 120, 180, 60};  // 1-6 by number
-  for (std::size_t i = 1; i <= 6; ++i) {
+// 9, 10, 12 and 14 are light companions of blue, red, yellow-green and yellow: the same hue,
+// paler and brighter. 11 and 13 (light orange, light green) are letter colours of their own, picked
+// to stay apart from the other letters; 7, 8 and 15 are greys.
+TEST(Palette, LightCompanionsKeepTheHueOfTheirBase) {
+  for (std::size_t i : {1U, 2U, 4U, 6U}) {
     const Hue base = HueOf(kPalette[i]);
     const Hue tint = HueOf(kPalette[i + 8]);
-    EXPECT_LT(HueDistance(base.degrees, kHues[i]), 1) << "colour " << i;
-    EXPECT_LT(HueDistance(tint.degrees, kHues[i]), 15) << "colour " << i + 8;
+    EXPECT_LT(HueDistance(tint.degrees, base.degrees), 15) << "colour " << i + 8;
     EXPECT_LT(tint.saturation, base.saturation) << "colour " << i + 8 << " is a lighter " << i;
     EXPECT_GT(Luminance(kPalette[i + 8]), Luminance(kPalette[i])) << "colour " << i + 8;
   }
   for (std::size_t i : {7U, 8U, 15U}) EXPECT_EQ(HueOf(kPalette[i]).saturation, 0) << "colour " << i;
-}
-
-// CIELAB (D65) for the colour difference CIE76.
-std::array<double, 3> Lab(const Rgb& c) {
-  const double r = Linear(c.r), g = Linear(c.g), b = Linear(c.b);
-  const double xyz[3] = {(0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047,
-                         0.2126 * r + 0.7152 * g + 0.0722 * b,
-                         (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883};
-  double f[3];
-  for (int i = 0; i < 3; ++i) {
-    f[i] = xyz[i] > 216.0 / 24389 ? std::cbrt(xyz[i]) : (24389.0 / 27 * xyz[i] + 16) / 116;
-  }
-  return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
-}
-double Difference(const Rgb& a, const Rgb& b) {
-  const auto p = Lab(a);
-  const auto q = Lab(b);
-  return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+  for (std::size_t i : {0U, 7U, 8U, 15U}) EXPECT_EQ(HueOf(kPaperPalette[i]).saturation, 0) << "paper colour " << i;
 }
 
 TEST(Palette, AnyTwoColoursAreTellableApart) {
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    for (std::size_t j = i + 1; j < kPalette.size(); ++j) {
-      EXPECT_GE(Difference(kPalette[i], kPalette[j]), 10) << "colours " << i << " and " << j;
+  for (const Palette* palette : {&kPalette, &kPaperPalette}) {
+    const char* name = palette == &kPalette ? "screen" : "paper";
+    for (std::size_t i = 0; i < palette->size(); ++i) {
+      for (std::size_t j = i + 1; j < palette->size(); ++j) {
+        EXPECT_GE(DeltaE((*palette)[i], (*palette)[j]), 10) << name << " colours " << i << " and " << j;
+      }
     }
+    // Blue and light blue both mark angles and letters of one figure.
+    EXPECT_GE(DeltaE((*palette)[1], (*palette)[9]), 40) << name;
   }
-  // Blue and light blue both mark angles and letters of one figure.
-  EXPECT_GE(Difference(kPalette[1], kPalette[9]), 40);
 }
 
-TEST(Palette, TheReadmeTableShowsThePalette) {
+TEST(Palette, TheReadmeTableShowsBothPalettes) {
   std::ifstream file(GAIKAKU_SOURCE_DIR "/README.md");
   ASSERT_TRUE(file) << "cannot read README.md";
   std::stringstream readme;
   readme << file.rdbuf();
   const std::string text = readme.str();
-  // Rows like "| 1 | blue | `#6464ff` | 9 | light blue | `#a0b4ff` |".
-  const std::regex cell(R"(\|\s*(\d+)\s*\|[^|]*\|\s*`#([0-9a-f]{6})`\s*)");
+  // Rows like "| 1 | blue | `#5463ff` | blue | `#0431db` | … |".
+  const std::regex row(R"(\|\s*(\d+)\s*\|[^|]*\|\s*`#([0-9a-f]{6})`\s*\|[^|]*\|\s*`#([0-9a-f]{6})`\s*\|)");
   std::array<int, 16> seen{};
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), cell); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), row); it != std::sregex_iterator(); ++it) {
     const auto number = static_cast<std::size_t>(std::stoul((*it)[1]));
     ASSERT_LT(number, kPalette.size());
     ++seen[number];
     EXPECT_EQ("#" + (*it)[2].str(), Hex(RgbOf(kPalette[number]))) << "README row of colour " << number;
+    EXPECT_EQ("#" + (*it)[3].str(), Hex(RgbOf(kPaperPalette[number]))) << "README row of colour " << number;
   }
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], 1) << "README rows of colour " << i;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console/paper_palette.h"
 #include "console/palette.h"
 #include "lesson/lesson_state.h"
 #include "tests/expected_texts.h"
@@ -228,6 +229,16 @@ TEST_F(ReplayTest, FinishedGatheringShowsDotsAroundTheCentre) {
   for (int color : {13, 11, 9}) EXPECT_EQ(p->Count(color, 0, 0, kWidth, kHeight), 0) << color;
 }
 
+// Pixels of a decoded PNG that are not the colour of the PGM's palette number in `palette`.
+int Mismatches(const std::vector<unsigned char>& rgb, const testing::Picture& indexed, const Palette& palette) {
+  int mismatches = 0;
+  for (std::size_t i = 0; i < indexed.pixels.size(); ++i) {
+    const Rgb c = palette[indexed.pixels[i]];
+    mismatches += (rgb[3 * i] != c.r || rgb[3 * i + 1] != c.g || rgb[3 * i + 2] != c.b) ? 1 : 0;
+  }
+  return mismatches;
+}
+
 TEST_F(ReplayTest, PngIsTheSamePictureInThePalettesColours) {
   const fs::path pgm = dir / "s.pgm";
   const fs::path png = dir / "s.png";
@@ -239,12 +250,33 @@ TEST_F(ReplayTest, PngIsTheSamePictureInThePalettesColours) {
   ASSERT_TRUE(rgb.has_value());
   const auto indexed = ReadPgm(pgm);
   ASSERT_TRUE(indexed.has_value());
-  int mismatches = 0;
-  for (std::size_t i = 0; i < indexed->pixels.size(); ++i) {
-    const Rgb c = kPalette[indexed->pixels[i]];
-    mismatches += ((*rgb)[3 * i] != c.r || (*rgb)[3 * i + 1] != c.g || (*rgb)[3 * i + 2] != c.b) ? 1 : 0;
-  }
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(Mismatches(*rgb, *indexed, kPalette), 0);
+}
+
+// --paper: the same picture on white, for worksheets, in --png and in every --frames picture;
+// the PGM of palette numbers is the same with it as without.
+TEST_F(ReplayTest, PaperWritesThePicturesInThePaperColours) {
+  const fs::path pgm = dir / "s.pgm";
+  const fs::path screenPgm = dir / "screen.pgm";
+  const fs::path png = dir / "paper.png";
+  const fs::path frames = dir / "frames";
+  ASSERT_EQ(Keys("4{right}", {"--paper", "--screen", pgm.string(), "--png", png.string(), "--frames", frames.string()}).exit, 0);
+  ASSERT_EQ(Keys("4{right}", {"--screen", screenPgm.string()}).exit, 0);
+  EXPECT_EQ(ReadFile(pgm), ReadFile(screenPgm));
+  const auto indexed = ReadPgm(pgm);
+  ASSERT_TRUE(indexed.has_value());
+  const auto rgb = ReadPngRgb(png);
+  ASSERT_TRUE(rgb.has_value());
+  EXPECT_EQ(Mismatches(*rgb, *indexed, kPaperPalette), 0);
+  // The ground is white: the top left corner is blank in every lesson picture.
+  EXPECT_EQ(indexed->at(0, 0), 0);
+  EXPECT_EQ((std::vector<unsigned char>(rgb->begin(), rgb->begin() + 3)), (std::vector<unsigned char>{255, 255, 255}));
+  // The frames: menu, the hexagon, the move; the last one is the final picture.
+  EXPECT_EQ(std::distance(fs::directory_iterator(frames), fs::directory_iterator()), 3);
+  EXPECT_EQ(ReadPngRgb(frames / "0003.png"), rgb);
+  const auto menu = ReadPngRgb(frames / "0001.png");
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ((std::vector<unsigned char>(menu->begin(), menu->begin() + 3)), (std::vector<unsigned char>{255, 255, 255}));
 }
 
 TEST_F(ReplayTest, FramesAreWrittenAtEveryWait) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/png_image.h"
 #include "replay/replay_frontend.h"
 #include "shell/program.h"
 #include "window/window_session.h"
@@ -43,6 +44,7 @@ class TablePlatform final : public WindowPlatform {
   std::vector<Cursor> cursors;
   std::vector<std::string> statuses;
   std::vector<std::string> written;
+  std::vector<std::uint8_t> lastBytes;
   int presents = 0;
   int fullscreenToggles = 0;
 
@@ -62,6 +64,7 @@ class TablePlatform final : public WindowPlatform {
     if (!takenNames.insert(std::string(name)).second) return {NewFile::Result::NameTaken, {}};
     EXPECT_GT(bytes.size(), 8U);
     written.emplace_back(name);
+    lastBytes.assign(bytes.begin(), bytes.end());
     return {NewFile::Result::Written, "/pictures/" + std::string(name)};
   }
   std::uint64_t NowMs() override { return now; }
@@ -313,6 +316,15 @@ TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
   ASSERT_EQ(p->platform.statuses.size(), 1U);
   EXPECT_NE(p->platform.statuses[0].find("保存できませんでした"), std::string::npos);
   EXPECT_TRUE(p->platform.written.empty());
+}
+
+TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
+  const SessionRun run({Script("4"), [](WindowSession& s) { s.KeyDown(CtrlS(true)); }});
+  ASSERT_EQ(run.platform.written.size(), 1U);
+  EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
+  // The hexagon as shown, its palette numbers in the paper colours, 1280 x 800.
+  EXPECT_EQ(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Paper));
+  EXPECT_NE(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Screen));
 }
 
 TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {

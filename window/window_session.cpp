@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/paper_palette.h"
 #include "console/png_image.h"
 
 namespace gaikaku {
@@ -187,7 +188,7 @@ void WindowSession::SavePicture(Rendering rendering) { Save(rendering); }
 void WindowSession::Save(Rendering rendering) {
   NewFile file;
   try {
-    const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale);
+    const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale, rendering);
     const std::tm local = platform_.LocalTime();
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
       file = platform_.WriteNewFile(PictureFileName(local, attempt), png);

@@ -14,6 +14,7 @@
 #include "console/frontend.h"
 #include "console/key.h"
 #include "console/key_queue.h"
+#include "console/paper_palette.h"
 #include "console/program_view.h"
 #include "console/run_end.h"
 #include "console/surface.h"
@@ -29,7 +30,7 @@ class WindowSession;
 enum class Cursor { Arrow, Grab, Grabbing };
 
 // How a picture is saved: as on the screen, or on a white ground for paper.
-enum class Rendering { Screen, Paper };
+using Rendering = PictureColours;
 
 // A pointer event as the platform saw it. `x`, `y`: the window pixel under the pointer, in the
 // platform's pointer units (fractions allowed), from the corner of the picture's area.
