@@ -34,7 +34,7 @@ struct NamedEvent {
   bool primary;
 };
 
-constexpr std::array<NamedEvent, 8> kNamedEvents = {{
+constexpr std::array<NamedEvent, 11> kNamedEvents = {{
     {"press", Kind::Press, true},
     {"move", Kind::Move, true},
     {"release", Kind::Release, true},
@@ -43,6 +43,9 @@ constexpr std::array<NamedEvent, 8> kNamedEvents = {{
     {"release2", Kind::Release, false},
     {"cancel", Kind::Cancel, true},
     {"leave", Kind::Leave, true},
+    {"back", Kind::Back, true},
+    {"forward", Kind::Forward, true},
+    {"shape", Kind::Shape, true},
 }};
 
 ParsedScript Fail(std::size_t index, std::string message) {
@@ -112,7 +115,7 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
     ScriptItem item;
     item.kind = event.kind;
     item.primary = event.primary;
-    if (event.kind == Kind::Cancel || event.kind == Kind::Leave) {
+    if (event.kind != Kind::Press && event.kind != Kind::Move && event.kind != Kind::Release) {
       if (!args.empty() || space != std::string_view::npos) {
         error = "{" + std::string(name) + "} takes no numbers";
         return std::nullopt;
@@ -130,7 +133,8 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
   }
   error = "unknown name {" + std::string(inside) +
           "} (known: {right} {left} {up} {down} {other} {(} {)} {{} {press X,Y} {move X,Y} "
-          "{release X,Y} {press2 X,Y} {move2 X,Y} {release2 X,Y} {cancel} {leave} {size W,H})";
+          "{release X,Y} {press2 X,Y} {move2 X,Y} {release2 X,Y} {cancel} {leave} {size W,H} "
+          "{back} {forward} {shape})";
   return std::nullopt;
 }
 
@@ -221,6 +225,12 @@ std::string ItemInScriptNotation(const ScriptItem& item) {
       return "{cancel}";
     case Kind::Leave:
       return "{leave}";
+    case Kind::Back:
+      return "{back}";
+    case Kind::Forward:
+      return "{forward}";
+    case Kind::Shape:
+      return "{shape}";
     case Kind::Size: {
       std::string text = "{size " + std::to_string(item.width) + "," + std::to_string(item.height);
       if (item.devicePerUnit != 1 || item.devicePerLogical != item.devicePerUnit) {

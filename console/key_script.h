@@ -23,6 +23,9 @@ struct ScriptItem {
     Cancel,   // the pointer is taken away
     Leave,    // the mouse leaves the window
     Size,     // the window's picture area becomes `width` x `height` device pixels
+    Back,     // one key back through the run's history
+    Forward,  // one key forward again
+    Shape,    // back to the shape decided for the last gathering
   };
   Kind kind = Kind::Key;
   Key key;
@@ -58,6 +61,8 @@ struct ScriptError {
 //   {press X,Y} {move X,Y} {release X,Y}   the pointer at window pixel X,Y (decimals allowed);
 //                 {press2 X,Y} {move2 X,Y} {release2 X,Y} another button or a second finger
 //   {cancel} {leave}   the pointer taken away; the mouse leaving the window
+//   {back} {forward} {shape}   a step through the run's history: one key back, one forward,
+//                 back to the shape decided for the last gathering
 //   {size W,H} {size W,H,R} {size W,H,R,L}   the picture's area: W x H device pixels, R device
 //                 pixels per window pixel, L per logical pixel (both 1 unless given; L = R)
 //   ( ... )       items that arrive together

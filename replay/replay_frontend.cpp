@@ -29,6 +29,15 @@ void HandItem(WindowSession& session, const ScriptItem& item) {
     case ScriptItem::Kind::Leave:
       session.PointerLeave();
       break;
+    case ScriptItem::Kind::Back:
+      session.StepHistory(HistoryRequest::Move::Back);
+      break;
+    case ScriptItem::Kind::Forward:
+      session.StepHistory(HistoryRequest::Move::Forward);
+      break;
+    case ScriptItem::Kind::Shape:
+      session.StepHistory(HistoryRequest::Move::ToShape);
+      break;
     case ScriptItem::Kind::Size:
       session.Resize({.output = {item.width, item.height},
                       .devicePerUnit = item.devicePerUnit,

@@ -50,6 +50,7 @@ class ReplayFrontend final : public Frontend {
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
   std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
+  std::optional<HistoryRequest> TakeHistoryRequest() override { return frontend_.TakeHistoryRequest(); }
 
   std::size_t waits() const { return waits_; }
   const WindowSession& session() const { return session_; }

@@ -40,6 +40,13 @@ KeyAction ActOnKeyDown(const KeyDown& down) {
   if (down.ctrl && !down.alt && down.place == Place::Character && down.character == 's') {
     return Once(down.shift ? Kind::SavePaperPicture : Kind::SavePicture, down.repeat);
   }
+  if (down.ctrl && !down.alt && down.place == Place::Character && down.character == 'z') {
+    return {down.shift ? Kind::Forward : Kind::Back, Key{}};
+  }
+  if (down.ctrl && !down.alt && down.place == Place::Character && down.character == 'y') {
+    return {Kind::Forward, Key{}};
+  }
+  if (down.ctrl && !down.alt && down.place == Place::Home) return Once(Kind::BackToShape, down.repeat);
   if (down.place == Place::Modifier || down.place == Place::Computer) return {};
   const Key key = KeyOf(down);
   if (down.repeat && !RepeatsWhenHeld(key)) return {};

@@ -17,6 +17,7 @@ struct KeyDown {
     Down,
     Enter,     // either Enter key
     F11,
+    Home,
     Modifier,  // Shift, Ctrl, Alt, the system keys, AltGr and the lock keys
     Computer,  // keys of the computer, not of the lesson: volume, media, brightness, the
                // application-menu key, Print Screen, Pause, and the input-method keys
@@ -41,6 +42,9 @@ struct KeyAction {
     ToggleFullscreen,  // F11 or Alt+Enter
     SavePicture,       // Ctrl+S: the front end's own, never a key of the lesson
     SavePaperPicture,  // Ctrl+Shift+S: the same on a white ground, for a worksheet
+    Back,              // Ctrl+Z: one key back through the run's history
+    Forward,           // Ctrl+Y or Ctrl+Shift+Z: one key forward again
+    BackToShape,       // Ctrl+Home: back to the shape decided for the last gathering
   };
   Kind kind = Kind::None;
   Key key;  // the key to deliver when kind is Deliver
@@ -51,8 +55,8 @@ inline constexpr Key kOtherKey{'\x7f'};
 
 // Digits from the main row and the keypad, the cursor keys as 28 to 31, printable characters as
 // themselves, and every remaining key other than a modifier or a key of the computer as
-// kOtherKey. F11, Alt+Enter, Ctrl+S and Ctrl+Shift+S are the window's own and act once per
-// press; a held "1" acts once too.
+// kOtherKey. F11, Alt+Enter, Ctrl+S, Ctrl+Shift+S and Ctrl+Home are the window's own and act
+// once per press; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z repeat when held; a held "1" acts once.
 KeyAction ActOnKeyDown(const KeyDown& down);
 
 }  // namespace gaikaku

@@ -43,6 +43,15 @@ void WindowSession::KeyDown(const gaikaku::KeyDown& down) {
     case KeyAction::Kind::SavePaperPicture:
       Save(Rendering::Paper);
       break;
+    case KeyAction::Kind::Back:
+      StepHistory(HistoryRequest::Move::Back);
+      break;
+    case KeyAction::Kind::Forward:
+      StepHistory(HistoryRequest::Move::Forward);
+      break;
+    case KeyAction::Kind::BackToShape:
+      StepHistory(HistoryRequest::Move::ToShape);
+      break;
     case KeyAction::Kind::None:
       break;
   }
@@ -54,7 +63,32 @@ void WindowSession::Deliver(Key key, bool repeat) {
   if (ended_ || key.empty()) return;
   if (repeat && !RepeatsWhenHeld(key)) return;
   Log(KeyInScriptNotation(key));
-  typed_.Push(key);
+  (history_ ? typedAfterHistory_ : typed_).Push(key);
+}
+
+void WindowSession::StepHistory(HistoryRequest::Move move) {
+  if (ended_) return;
+  using Move = HistoryRequest::Move;
+  Log(move == Move::Back ? "{back}" : move == Move::Forward ? "{forward}" : "{shape}");
+  if (history_ && history_->move == move && move != Move::ToShape) {
+    ++history_->count;  // a held key's steps, taken together
+  } else if (!history_) {
+    history_ = HistoryRequest{move, 1};
+  } else {
+    // A different step while one waits: the newest one counts.
+    history_ = HistoryRequest{move, 1};
+  }
+}
+
+std::optional<HistoryRequest> WindowSession::TakeHistoryRequest() {
+  std::optional<HistoryRequest> request = history_;
+  history_.reset();
+  while (!typedAfterHistory_.empty()) typed_.Push(typedAfterHistory_.Pop());
+  if (request) {
+    drag_.reset();  // the moment it belonged to is gone
+    UpdateCursor();
+  }
+  return request;
 }
 
 void WindowSession::HandTypedKeys(KeyQueue& keys) {
@@ -273,6 +307,8 @@ std::optional<RunEnd> SessionFrontend::WaitForKey(const ProgramView& view, KeyQu
   for (;;) {
     session_.HandTypedKeys(keys);
     if (!keys.empty()) return std::nullopt;
+    // A step through the history: the program re-creates that moment and waits again.
+    if (session_.HistoryRequested()) return std::nullopt;
     // A drag gives one move key per wait: the lesson redraws after each and discards keys that
     // came meanwhile, so a second one would be lost.
     if (const Key step = session_.NextDragStep(); !step.empty()) {

@@ -111,6 +111,8 @@ class WindowSession {
   void Resize(const WindowGeometry& geometry);
   // A save asked for by a button.
   void SavePicture(Rendering rendering);
+  // A step through the run's history (a button, a key script's {back}): taken at the next wait.
+  void StepHistory(HistoryRequest::Move move);
   // Time has passed: a message whose time is up goes.
   void Tick();
   // The program has ended (the page keeps its last picture): keys and drags do nothing more.
@@ -133,6 +135,9 @@ class WindowSession {
   void HandTypedKeys(KeyQueue& keys);
   // The next step of the drag in progress, or the empty key; one per wait.
   Key NextDragStep();
+  bool HistoryRequested() const { return history_.has_value(); }
+  // The step asked for; keys typed after it are handed over after it. A drag ends with it.
+  std::optional<HistoryRequest> TakeHistoryRequest();
 
   // Every event the session takes, in the replay tool's key-script notation, one wait's events
   // as a group: replayed, the log gives the same run. Off unless asked for.
@@ -158,6 +163,8 @@ class WindowSession {
   WindowGeometry geometry_;
   PictureLayout layout_;
   KeyQueue typed_;
+  std::optional<HistoryRequest> history_;  // asked for, not yet taken
+  KeyQueue typedAfterHistory_;              // keys typed after it
   MovableVertices movable_;  // as at the last wait: what the learner sees
   std::optional<VertexDrag> drag_;
   bool dragReleased_ = false;  // let go: the drag ends once its vertex has arrived
@@ -181,6 +188,7 @@ class SessionFrontend final : public Frontend {
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override;
   std::optional<RunEnd> CollectKeys(KeyQueue& keys) override;
+  std::optional<HistoryRequest> TakeHistoryRequest() override { return session_.TakeHistoryRequest(); }
 
  private:
   WindowSession& session_;
