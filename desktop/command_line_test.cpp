@@ -1,9 +1,11 @@
 // The desktop program's command line: options, help, version and usage errors.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "desktop/command_line.h"
+#include "shell/moment.h"
 
 namespace gaikaku {
 namespace {
@@ -46,6 +48,38 @@ TEST(CommandLine, TableOfArguments) {
   }
 }
 
+TEST(CommandLine, KeysStartAtAPreparedMoment) {
+  const CommandLine line = Parse({"--keys", "2{right}{up}", "--fullscreen"});
+  EXPECT_EQ(line.action, Action::Run);
+  EXPECT_TRUE(line.fullscreen);
+  EXPECT_EQ(line.keys, (std::vector<Key>{Key{'2'}, kKeyRight, kKeyUp}));
+}
+
+TEST(CommandLine, KeysThatMakeNoMomentAreAUsageError) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* said;  // part of the message
+  };
+  const Case cases[] = {
+      {{"--keys"}, "needs a key script"},
+      {{"--keys", "2{rihgt}"}, "position 2"},
+      {{"--keys", "(12)"}, "one at a time"},
+      {{"--keys", "1{press 300,50}"}, "one at a time"},
+      {{"--keys", "2{back}"}, "one at a time"},
+      {{"--keys", "11111"}, "end the program"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.action, Action::Usage) << c.said;
+    EXPECT_NE(line.error.find(c.said), std::string::npos) << line.error;
+  }
+  // Over the bound.
+  const std::string many(kMomentKeysMost + 1, 'x');
+  const CommandLine tooMany = Parse({"--keys", many.c_str()});
+  EXPECT_EQ(tooMany.action, Action::Usage);
+  EXPECT_NE(tooMany.error.find("too many keys"), std::string::npos) << tooMany.error;
+}
+
 TEST(CommandLine, AUsageErrorNamesTheArgument) {
   EXPECT_EQ(Parse({"--fullscreen", "--bogus"}).error, "unknown argument '--bogus'");
   EXPECT_EQ(Parse({"--fullscreen"}).error, "");
@@ -53,8 +87,8 @@ TEST(CommandLine, AUsageErrorNamesTheArgument) {
 
 TEST(CommandLine, TextsNameTheOptionsAndTheVersion) {
   const std::string usage = UsageText();
-  EXPECT_TRUE(usage.starts_with("Usage: gaikaku [--fullscreen]\n"));
-  for (const char* option : {"--fullscreen", "--help", "--version", "Ctrl+S"}) {
+  EXPECT_TRUE(usage.starts_with("Usage: gaikaku [--fullscreen] [--keys SCRIPT]\n"));
+  for (const char* option : {"--fullscreen", "--keys", "--help", "--version", "Ctrl+S", "Ctrl+Z", "Ctrl+Home"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(VersionText().starts_with("gaikaku 1."));

@@ -22,5 +22,5 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::Run:
       break;
   }
-  return gaikaku::RunDesktop({.fullscreen = line.fullscreen});
+  return gaikaku::RunDesktop({.fullscreen = line.fullscreen, .keys = line.keys});
 }

@@ -256,6 +256,10 @@ int RunInWindow(const DesktopOptions& options) {
   platform.Present(session->frame(), session->layout());  // black until the menu is drawn
   SessionFrontend frontend(*session, platform);
   auto program = std::make_unique<Program>(frontend);
+  if (const auto error = program->StartAt(options.keys)) {
+    std::fprintf(stderr, "gaikaku: --keys: %s\n", error->c_str());
+    return 2;
+  }
   program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
   return 0;
 }

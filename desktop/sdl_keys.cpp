@@ -115,6 +115,7 @@ KeyDown ReadKeyDown(const SDL_Keysym& keysym, bool repeat) {
       case SDLK_RETURN:
       case SDLK_KP_ENTER: down.place = Place::Enter; break;
       case SDLK_F11: down.place = Place::F11; break;
+      case SDLK_HOME: down.place = Place::Home; break;
       default:
         if (keysym.sym >= 0x20 && keysym.sym <= 0x7e) {
           down.place = Place::Character;

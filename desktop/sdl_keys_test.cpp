@@ -54,6 +54,9 @@ const KeyCase kKeyCases[] = {
     {"Escape", Keysym(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), Kind::Deliver, kOtherKey},
     {"F1", Keysym(SDL_SCANCODE_F1, SDLK_F1), Kind::Deliver, kOtherKey},
     {"Home", Keysym(SDL_SCANCODE_HOME, SDLK_HOME), Kind::Deliver, kOtherKey},
+    {"Ctrl+Home", Keysym(SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LCTRL), Kind::BackToShape, Key{}},
+    {"Ctrl+Z", Keysym(SDL_SCANCODE_Z, SDLK_z, KMOD_LCTRL), Kind::Back, Key{}},
+    {"Ctrl+Y", Keysym(SDL_SCANCODE_Y, SDLK_y, KMOD_RCTRL), Kind::Forward, Key{}},
     {"keypad Enter", Keysym(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), Kind::Deliver, kOtherKey},
     // Keys of the computer, never of the lesson.
     {"Menu (application) key", Keysym(SDL_SCANCODE_APPLICATION, SDLK_APPLICATION), Kind::None, Key{}},

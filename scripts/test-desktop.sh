@@ -51,7 +51,7 @@ run_captured() {  # ARGS...: runs the program with a 5 s limit; status in $statu
 }
 help_exits_0() {
   run_captured --help
-  [ "$status" -eq 0 ] && head -n 1 "$work/out.txt" | grep -qx 'Usage: gaikaku \[--fullscreen\]' &&
+  [ "$status" -eq 0 ] && head -n 1 "$work/out.txt" | grep -qx 'Usage: gaikaku \[--fullscreen\] \[--keys SCRIPT\]' &&
     grep -q -- --version "$work/out.txt" && [ ! -s "$work/err.txt" ] ||
     { echo "  status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
 }

@@ -43,6 +43,15 @@ const Case kCases[] = {
     {"Ctrl+S", {Place::Character, 's', false, true}, Kind::SavePicture, Key{}},
     {"S alone", {Place::Character, 's'}, Kind::Deliver, Key{'s'}},
     {"Ctrl+Alt+S (AltGr) is no save", {Place::Character, 's', true, true}, Kind::Deliver, Key{'s'}},
+    {"Ctrl+Shift+S saves for paper", {Place::Character, 's', false, true, true}, Kind::SavePaperPicture,
+     Key{}},
+    {"Ctrl+Z goes back", {Place::Character, 'z', false, true}, Kind::Back, Key{}},
+    {"Ctrl+Y goes forward", {Place::Character, 'y', false, true}, Kind::Forward, Key{}},
+    {"Ctrl+Shift+Z goes forward", {Place::Character, 'z', false, true, true}, Kind::Forward, Key{}},
+    {"Z alone is a lesson key", {Place::Character, 'z'}, Kind::Deliver, Key{'z'}},
+    {"Ctrl+Home back to the decided shape", {Place::Home, '\0', false, true}, Kind::BackToShape, Key{}},
+    {"Home alone is a lesson key", {Place::Home}, Kind::Deliver, kOtherKey},
+    {"a key of the computer is none", {Place::Computer}, Kind::None, Key{}},
 };
 
 TEST(ActOnKeyDown, TableOfKeys) {
@@ -70,6 +79,10 @@ TEST(ActOnKeyDown, HeldKeysRepeatExceptOneAndTheWindowsOwn) {
   EXPECT_EQ(repeated({Place::F11}).kind, Kind::None);
   EXPECT_EQ(repeated({Place::Enter, '\0', true}).kind, Kind::None);
   EXPECT_EQ(repeated({Place::Character, 's', false, true}).kind, Kind::None);
+  EXPECT_EQ(repeated({Place::Home, '\0', false, true}).kind, Kind::None);
+  // Held, Ctrl+Z and Ctrl+Y step on through the history.
+  EXPECT_EQ(repeated({Place::Character, 'z', false, true}).kind, Kind::Back);
+  EXPECT_EQ(repeated({Place::Character, 'y', false, true}).kind, Kind::Forward);
 }
 
 }  // namespace
