@@ -7,6 +7,7 @@
 // delivered but not timed.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -151,7 +152,62 @@ void PartToArgb(benchmark::State& bench) {
   }
 }
 
+// One step back through a history of `count` keys (the hexagon, its vertex moved right and left
+// in turn, then gathered half way): from the request at a wait to the next wait's frame ready to
+// show, the moment re-created from the history's keys.
+class HistoryBackFrontend final : public Frontend {
+ public:
+  explicit HistoryBackFrontend(benchmark::State& bench) : bench_(bench) {}
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& /*keys*/) override {
+    if (asked_) {
+      view.screen().Compose(*frame_);
+      ConvertFrame<Argb>(*frame_, pixels_->data(), kSurfaceWidth * 4);
+      benchmark::DoNotOptimize(pixels_->data());
+      const auto seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+      bench_.SetIterationTime(seconds);
+      return RunEnd::InputUsedUp;
+    }
+    asked_ = true;
+    start_ = Clock::now();
+    return std::nullopt;  // no key: the request below
+  }
+  std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
+  std::optional<HistoryRequest> TakeHistoryRequest() override { return HistoryRequest{}; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  benchmark::State& bench_;
+  bool asked_ = false;
+  Clock::time_point start_;
+  std::unique_ptr<Frame> frame_ = std::make_unique<Frame>();
+  std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();
+};
+
+void HistoryBack(benchmark::State& bench, std::size_t count) {
+  std::vector<Key> keys = {Key{'4'}};
+  while (keys.size() + 13 < count) keys.push_back(keys.size() % 2 == 1 ? kKeyRight : kKeyLeft);
+  keys.push_back(Key{'1'});
+  while (keys.size() < count) keys.push_back(Key{'x'});
+  for (auto _ : bench) {
+    HistoryBackFrontend frontend(bench);
+    auto program = std::make_unique<Program>(frontend);
+    if (program->StartAt(keys)) {
+      bench.SkipWithError("the history makes no moment");
+      return;
+    }
+    program->Run();
+  }
+  bench.counters["keys"] = static_cast<double>(count);
+}
+
 void RegisterKeyCosts() {
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{20000}}) {
+    benchmark::RegisterBenchmark(("HistoryBack/" + std::to_string(count) + "_keys").c_str(),
+                                 [count](benchmark::State& bench) { HistoryBack(bench, count); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("Part/clear_screen", PartClear)->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Part/compose_text_over_graphics", PartCompose)
       ->Unit(benchmark::kMicrosecond);

@@ -2,5 +2,7 @@
 #include "desktop/sdl_frontend.h"
 
 int main(int /*argc*/, char* /*argv*/[]) {
-  return gaikaku::RunDesktop({.exitAfterFirstFrame = true});
+  gaikaku::DesktopOptions options;
+  options.exitAfterFirstFrame = true;
+  return gaikaku::RunDesktop(options);
 }
