@@ -48,6 +48,9 @@ class Win32Platform final : public WindowPlatform {
   // Makes the window at the first size the placement rule gives the desktop's work area, centred
   // there, and shows it.
   bool Open(HINSTANCE instance) {
+    // No input method for this thread's windows: a TSF input method (the Microsoft IME, Google
+    // 日本語入力, ATOK) then leaves digits, letters and cursor keys alone. Before any window exists.
+    ImmDisableIME(GetCurrentThreadId());
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -63,8 +66,8 @@ class Win32Platform final : public WindowPlatform {
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this) == nullptr) {
       return false;
     }
-    // Without an input context an input method (a Japanese one in particular) cannot take
-    // digits, letters and cursor keys for a composition: every key arrives as WM_KEYDOWN.
+    // And no input context for the window, where an input method still comes: it cannot take
+    // keys for a composition; a key it takes all the same (VK_PROCESSKEY) is read by its scan code.
     ImmAssociateContext(window_, nullptr);
     PlaceOnDesktop();
     ShowWindow(window_, SW_SHOWDEFAULT);
