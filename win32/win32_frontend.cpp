@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <imm.h>
+#include <tpcshrd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +18,9 @@
 #include "console/surface.h"
 #include "shell/program.h"
 #include "win32/gdi_picture.h"
+#include "win32/late_functions.h"
 #include "win32/picture_file.h"
+#include "win32/pointer_message.h"
 #include "win32/utf16.h"
 #include "win32/win32_keys.h"
 #include "window/placement.h"
@@ -31,6 +34,12 @@ constexpr wchar_t kWindowTitle[] = L"多角形の外角の和";
 constexpr wchar_t kWindowClass[] = L"gaikaku";
 constexpr int kIconResource = 1;  // win32/gaikaku.rc
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+// The window property the tablet service reads: no press-and-hold (the right-click ring that
+// would hold back a finger's drag), no flicks, no pen feedback over the picture.
+constexpr wchar_t kTabletProperty[] = L"MicrosoftTabletPenServiceProperty";
+constexpr DWORD kTabletSettings = TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_PENTAPFEEDBACK |
+                                  TABLET_DISABLE_PENBARRELFEEDBACK | TABLET_DISABLE_FLICKS |
+                                  TABLET_DISABLE_SMOOTHSCROLLING | TABLET_DISABLE_FLICKFALLBACKKEYS;
 
 // The window as the window session's platform: each message's event handed to the session, and
 // the picture, the cursor, the title and saved files carried out. Messages are dispatched only in
@@ -42,12 +51,18 @@ class Win32Platform final : public WindowPlatform {
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
   ~Win32Platform() {
-    if (window_ != nullptr) DestroyWindow(window_);
+    if (window_ != nullptr) {
+      RemovePropW(window_, kTabletProperty);
+      DestroyWindow(window_);
+    }
   }
 
   // Makes the window at the first size the placement rule gives the desktop's work area, centred
   // there, and shows it.
   bool Open(HINSTANCE instance) {
+    // No input method for this thread's windows: a TSF input method (the Microsoft IME, Google
+    // 日本語入力, ATOK) then leaves digits, letters and cursor keys alone. Before any window exists.
+    ImmDisableIME(GetCurrentThreadId());
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -63,9 +78,12 @@ class Win32Platform final : public WindowPlatform {
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this) == nullptr) {
       return false;
     }
-    // Without an input context an input method (a Japanese one in particular) cannot take
-    // digits, letters and cursor keys for a composition: every key arrives as WM_KEYDOWN.
+    // And no input context for the window, where an input method still comes: it cannot take
+    // keys for a composition; a key it takes all the same (VK_PROCESSKEY) is read by its scan code.
     ImmAssociateContext(window_, nullptr);
+    const ATOM tablet = GlobalAddAtomW(kTabletProperty);
+    SetPropW(window_, kTabletProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(kTabletSettings)));
+    if (tablet != 0) GlobalDeleteAtom(tablet);
     PlaceOnDesktop();
     ShowWindow(window_, SW_SHOWDEFAULT);
     if (options_.fullscreen) ToggleFullscreen();
@@ -82,7 +100,7 @@ class Win32Platform final : public WindowPlatform {
   WindowGeometry Geometry() const {
     RECT client{};
     GetClientRect(window_, &client);
-    const UINT dpi = GetDpiForWindow(window_);
+    const UINT dpi = late_.DpiForWindow(window_);
     return {.output = {client.right - client.left, client.bottom - client.top},
             .devicePerUnit = 1,
             .devicePerLogical = dpi > 0 ? static_cast<float>(dpi) / 96.0F : 1.0F};
@@ -143,6 +161,7 @@ class Win32Platform final : public WindowPlatform {
       SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
       fullscreen_ = false;
+      FitToMonitor();  // the screen may have changed since
     }
   }
 
@@ -217,7 +236,7 @@ class Win32Platform final : public WindowPlatform {
         // The client area never smaller than the picture at 1x.
         RECT frame{0, 0, kSurfaceWidth, kSurfaceHeight};
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-        if (AdjustWindowRectExForDpi(&frame, style, FALSE, 0, GetDpiForWindow(window_)) != 0) {
+        if (late_.AdjustWindowRect(frame, style, late_.DpiForWindow(window_))) {
           auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
           limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
         }
@@ -230,8 +249,21 @@ class Win32Platform final : public WindowPlatform {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         // The size may stay while the density changes: a fingertip is another number of pixels.
         if (session_ != nullptr) session_->Resize(Geometry());
+        FitToMonitor();
         return 0;
       }
+      case WM_DISPLAYCHANGE:  // a projector plugged in, another resolution
+        FitToMonitor();
+        return 0;
+      case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETWORKAREA) FitToMonitor();  // the taskbar moved or grew
+        break;
+      case WM_POINTERDOWN:
+      case WM_POINTERUPDATE:
+      case WM_POINTERUP:
+      case WM_POINTERCAPTURECHANGED:
+        if (TakePointer(message, wParam)) return 0;
+        break;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
         if (message == WM_LBUTTONDOWN) SetCapture(window_);
@@ -276,6 +308,70 @@ class Win32Platform final : public WindowPlatform {
   static PointerEvent Pointer(LPARAM lParam, bool primary) {
     return {.x = static_cast<float>(GET_X_LPARAM(lParam)), .y = static_cast<float>(GET_Y_LPARAM(lParam)),
             .primary = primary, .mouse = true};
+  }
+
+  // A finger's or a pen's WM_POINTER message to the session, by PointerReading. Taken, it makes
+  // no mouse message. A mouse's is left to the default, which makes the mouse messages read
+  // above (the window does not ask for the mouse as a pointer).
+  bool TakePointer(UINT message, WPARAM wParam) {
+    PointerMessage m;
+    m.pointerId = GET_POINTERID_WPARAM(wParam);
+    switch (message) {
+      case WM_POINTERDOWN: m.kind = PointerMessage::Kind::Down; break;
+      case WM_POINTERUP: m.kind = PointerMessage::Kind::Up; break;
+      case WM_POINTERCAPTURECHANGED: m.kind = PointerMessage::Kind::CaptureChanged; break;
+      default: m.kind = PointerMessage::Kind::Update; break;
+    }
+    if (m.kind != PointerMessage::Kind::CaptureChanged) {
+      POINTER_INPUT_TYPE type = PT_POINTER;
+      POINTER_INFO info{};
+      if (!late_.PointerType(m.pointerId, type) || type == PT_MOUSE ||
+          !late_.PointerInfo(m.pointerId, info)) {
+        return false;
+      }
+      POINT corner{0, 0};
+      ClientToScreen(window_, &corner);
+      m.type = static_cast<pointer::Type>(type);
+      m.flags = info.pointerFlags;
+      m.buttonChange = static_cast<std::uint32_t>(info.ButtonChangeType);
+      m.screenX = info.ptPixelLocation.x;
+      m.screenY = info.ptPixelLocation.y;
+      m.clientLeft = corner.x;
+      m.clientTop = corner.y;
+    }
+    const PointerAction action = pointers_.Read(m);
+    if (session_ == nullptr) return true;
+    switch (action.kind) {
+      case PointerAction::Kind::Down: session_->PointerDown(action.event); break;
+      case PointerAction::Kind::Move: session_->PointerMove(action.event); break;
+      case PointerAction::Kind::Up: session_->PointerUp(action.event); break;
+      case PointerAction::Kind::Cancel: session_->PointerCancel(); break;
+      case PointerAction::Kind::None: break;
+    }
+    return true;
+  }
+
+  // After a change of screen: fullscreen takes the monitor's whole rectangle anew; a window that
+  // no longer lies within its monitor's work area gets the placement rule's size there, centred.
+  // A maximised or minimised window is the system's to place.
+  void FitToMonitor() {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) == 0) return;
+    if (fullscreen_) {
+      const RECT& area = monitor.rcMonitor;
+      SetWindowPos(window_, nullptr, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    if (IsZoomed(window_) != 0 || IsIconic(window_) != 0) return;
+    RECT now{};
+    if (GetWindowRect(window_, &now) == 0) return;
+    const RECT& work = monitor.rcWork;
+    if (now.left >= work.left && now.top >= work.top && now.right <= work.right && now.bottom <= work.bottom) {
+      return;
+    }
+    PlaceIn(work);
   }
 
   // Asks for a WM_MOUSELEAVE when the pointer leaves the client area.
@@ -330,12 +426,16 @@ class Win32Platform final : public WindowPlatform {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor) == 0) return;
-    const RECT& work = monitor.rcWork;
+    PlaceIn(monitor.rcWork);
+  }
+
+  // The placement rule's size for the work area `work`, centred there.
+  void PlaceIn(const RECT& work) {
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;
     const Size client = InitialWindowSize({workWidth, workHeight});
     RECT frame{0, 0, client.width, client.height};
-    AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, GetDpiForWindow(window_));
+    late_.AdjustWindowRect(frame, kWindowStyle, late_.DpiForWindow(window_));
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     SetWindowPos(window_, nullptr, work.left + std::max(0, (workWidth - width) / 2),
@@ -349,6 +449,7 @@ class Win32Platform final : public WindowPlatform {
   }
 
   WindowsOptions options_;
+  LateFunctions late_;
   HWND window_ = nullptr;
   WindowSession* session_ = nullptr;  // where events go, once attached
   GdiPicture picture_;
@@ -359,6 +460,7 @@ class Win32Platform final : public WindowPlatform {
   WINDOWPLACEMENT placement_{};  // where the window was before fullscreen
   bool releasing_ = false;       // ReleaseCapture of our own is under way
   bool tracking_ = false;        // a WM_MOUSELEAVE is asked for
+  PointerReading pointers_;      // which finger or pen drags
 };
 
 int RunInWindow(const WindowsOptions& options) {

@@ -7,10 +7,9 @@
 
 namespace gaikaku {
 
-// What a WM_KEYDOWN or WM_SYSKEYDOWN (`wParam`, `lParam`) is, for ActOnKeyDown: keypad digits by
-// scan code (NumLock turns them into cursor keys but never moves them), the cursor keys, Enter,
-// F11, the modifiers and the keys of the computer by virtual key, and every other key by the
-// character the layout gives it without Shift. Ctrl and Shift as GetKeyState tells them now.
+// What a WM_KEYDOWN or WM_SYSKEYDOWN (`wParam`, `lParam`) is, for ActOnKeyDown (ReadKeyMessage
+// in win32/key_message.h), with Ctrl and Shift as GetKeyState tells them now and the characters
+// of the keyboard layout in use.
 KeyDown ReadKeyDown(WPARAM wParam, LPARAM lParam);
 
 }  // namespace gaikaku

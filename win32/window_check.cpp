@@ -1,8 +1,11 @@
 // gaikaku-window-check.exe: asks the running gaikaku window, from outside, what Windows itself
-// knows of it (for the tests under wine): its DPI awareness, and the smallest size it lets
-// itself be made.
+// knows of it (for the tests under wine): its DPI awareness, the smallest size it lets itself be
+// made, what it told the tablet service, and what it does when the screen changes.
 //   gaikaku-window-check.exe dpi      prints "per-monitor", "system" or "unaware"
 //   gaikaku-window-check.exe shrink   asks for a 300 x 200 window, prints the client size then
+//   gaikaku-window-check.exe tablet   prints its MicrosoftTabletPenServiceProperty, in hex
+//   gaikaku-window-check.exe display  tells it the display changed (WM_DISPLAYCHANGE, the screen
+//                                     as it is), prints the window's size then
 // Exits 1 when there is no gaikaku window, 2 on a wrong argument.
 #include <windows.h>
 
@@ -35,11 +38,27 @@ int Shrink(HWND window) {
   return 0;
 }
 
+int PrintTabletProperty(HWND window) {
+  const auto settings = reinterpret_cast<ULONG_PTR>(GetPropW(window, L"MicrosoftTabletPenServiceProperty"));
+  std::printf("%#llx\n", static_cast<unsigned long long>(settings));
+  return 0;
+}
+
+int DisplayChanged(HWND window) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));
+  RECT frame{};
+  if (GetWindowRect(window, &frame) == 0) return 1;
+  std::printf("%ldx%ld\n", frame.right - frame.left, frame.bottom - frame.top);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: gaikaku-window-check.exe dpi|shrink\n", stderr);
+    std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display\n", stderr);
     return 2;
   }
   const HWND window = FindGaikakuWindow();
@@ -49,6 +68,8 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "dpi") == 0) return PrintDpiAwareness(window);
   if (std::strcmp(argv[1], "shrink") == 0) return Shrink(window);
-  std::fputs("usage: gaikaku-window-check.exe dpi|shrink\n", stderr);
+  if (std::strcmp(argv[1], "tablet") == 0) return PrintTabletProperty(window);
+  if (std::strcmp(argv[1], "display") == 0) return DisplayChanged(window);
+  std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display\n", stderr);
   return 2;
 }
