@@ -155,6 +155,15 @@ TEST(ReadKeyMessage, CtrlSSavesWithTheInputMethodOn) {
   EXPECT_EQ(paper.kind, KeyAction::Kind::SavePaperPicture);
 }
 
+TEST(ReadKeyMessage, CtrlHomeGoesBackToTheDecidedShapeAndTheKeypadSevenStaysSeven) {
+  EXPECT_EQ(ActOnKeyDown(Read(vk::kHome, {0x47, true}, true)).kind, KeyAction::Kind::BackToShape);
+  EXPECT_EQ(Read(vk::kHome, {0x47, true}).place, Place::Home);
+  // NumLock off: the keypad's 7 says VK_HOME without the extended bit.
+  const KeyDown seven = Read(vk::kHome, {0x47});
+  EXPECT_EQ(seven.place, Place::KeypadDigit);
+  EXPECT_EQ(seven.character, '7');
+}
+
 TEST(ReadKeyMessage, InputMethodKeysTakeNoStep) {
   // As a Japanese keyboard sends them with the input method off.
   const PlainKey kImeKeys[] = {

@@ -151,6 +151,7 @@ KeyDown ReadKeyMessage(const KeyMessage& message, LayoutCharacter layout) {
     case vk::kDown: down.place = Place::Down; return down;
     case vk::kReturn: down.place = Place::Enter; return down;
     case vk::kF11: down.place = Place::F11; return down;
+    case vk::kHome: down.place = Place::Home; return down;  // the keypad's 7 is told by its scan code above
     case vk::kMultiply:  // the keypad's operators give no character of the main block
     case vk::kAdd:
     case vk::kSeparator:

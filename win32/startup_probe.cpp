@@ -4,5 +4,7 @@
 #include "win32/win32_frontend.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
-  return gaikaku::RunWindows({.exitAfterFirstFrame = true});
+  gaikaku::WindowsOptions options;
+  options.exitAfterFirstFrame = true;
+  return gaikaku::RunWindows(options);
 }

@@ -473,6 +473,7 @@ int RunInWindow(const WindowsOptions& options) {
   platform->Attach(*session);
   SessionFrontend frontend(*session, *platform);
   auto program = std::make_unique<Program>(frontend);
+  if (program->StartAt(options.keys)) return 2;  // checked before the window opened
   program->Run();  // however it stops (learner, window closed), it is a normal end
   return 0;
 }
