@@ -194,7 +194,8 @@
   }
 
   window.addEventListener('keydown', function (event) {
-    if (!program || program.ended || event.isComposing || browserKeeps(event)) return;
+    // A key an input method is composing with (key code 229) is the input method's.
+    if (!program || program.ended || event.isComposing || event.keyCode === 229 || browserKeeps(event)) return;
     event.preventDefault();
     queue(keyDownEvent(event));
   }, true);
@@ -452,15 +453,17 @@
   // Where the picture is shown, in CSS px, and how it is scaled.
   var fit = { kind: WHOLE, width: 0, height: 0, wholeScale: 1 };
 
-  // Shows the picture (ImageData, 640 x 400) where the session placed it: [x, y] its corner in
+  // Shows the picture (ImageData, 640 x 400; null: the one on show) where the session placed it: [x, y] its corner in
   // the area's device pixels, [width, height] its size in device pixels, then FitPicture's kind
   // and whole scale.
   function present(image, at) {
-    context.putImageData(image, 0, 0);
-    status.frames += 1;
-    if (status.frames === 1) {
-      performance.mark('gaikaku-first-frame');
-      revealControls();
+    if (image) {
+      context.putImageData(image, 0, 0);
+      status.frames += 1;
+      if (status.frames === 1) {
+        performance.mark('gaikaku-first-frame');
+        revealControls();
+      }
     }
     var ratio = chosen.ratio, device = chosen.layout.device;
     var width = at[2], height = at[3], kind = at[4], wholeScale = at[5];

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -61,10 +62,10 @@ EM_JS(void, PageSay, (const char* what, const char* text), {
   Module.page[UTF8ToString(what)](UTF8ToString(text));
 });
 
-// The picture as RGBA bytes (640 x 400), placed as `layout` (x, y, width, height, kind and
-// whole scale) in the picture's area.
+// The picture as RGBA bytes (640 x 400; null: the one on show), placed as `layout` (x, y,
+// width, height, kind and whole scale) in the picture's area.
 EM_JS(void, PagePresent, (const std::uint32_t* pixels, const int* layout), {
-  Module.page.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400),
+  Module.page.present(pixels && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400),
                       HEAP32.slice(layout >> 2, (layout >> 2) + 6));
 });
 
@@ -112,9 +113,9 @@ using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
 class WebPlatform final : public WindowPlatform {
  public:
-  // The pixel buffer is written whole before it is read: left uninitialised, it costs the
+  // The buffers are written whole before it is read: left uninitialised, it costs the
   // first picture no clearing.
-  WebPlatform() : pixels_(new PagePixels) {}
+  WebPlatform() : pixels_(new PagePixels), shown_(new Frame) {}
 
   // Arranges the page in the arrangement that shows the picture largest, and tells the session.
   void Fit(WindowSession& session) {
@@ -151,11 +152,18 @@ class WebPlatform final : public WindowPlatform {
     return std::nullopt;
   }
 
+  // A picture placed anew (a new window size) is not drawn again: only a new picture counts as
+  // a frame on the page.
   void Present(const Frame& frame, const PictureLayout& layout) override {
-    ConvertFrame<RgbaBytes>(frame, pixels_->data(), kSurfaceWidth * 4);
     const std::array<int, 6> place{layout.x, layout.y, layout.fit.width, layout.fit.height,
                                    static_cast<int>(layout.fit.kind), layout.fit.wholeScale};
-    PagePresent(pixels_->data(), place.data());
+    const bool same = drawn_ && std::memcmp(frame.data(), shown_->data(), frame.size()) == 0;
+    if (!same) {
+      std::memcpy(shown_->data(), frame.data(), frame.size());
+      drawn_ = true;
+      ConvertFrame<RgbaBytes>(frame, pixels_->data(), kSurfaceWidth * 4);
+    }
+    PagePresent(same ? nullptr : pixels_->data(), place.data());
   }
 
   void ShowCursor(Cursor cursor) override {
@@ -258,6 +266,8 @@ class WebPlatform final : public WindowPlatform {
   }
 
   std::unique_ptr<PagePixels> pixels_;
+  std::unique_ptr<Frame> shown_;  // the picture on the page's canvas, once `drawn_`
+  bool drawn_ = false;
   std::string shownText_;
   bool log_ = false;
 };

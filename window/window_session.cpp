@@ -11,10 +11,22 @@
 
 namespace gaikaku {
 
+namespace {
+
+// `value` in at least `width` digits, zeros in front.
+std::string Digits(int value, std::size_t width) {
+  const std::string text = std::to_string(value);
+  return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+}
+
+}  // namespace
+
+// Written out by hand: strftime would bring the page a C library's date code of its own.
 std::string PictureFileName(const std::tm& localTime, int attempt) {
-  char stamp[32];
-  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &localTime) == 0) stamp[0] = '\0';
-  std::string name = std::string("gaikaku-") + stamp;
+  std::string name = "gaikaku-" + Digits(localTime.tm_year + 1900, 4) + "-" +
+                     Digits(localTime.tm_mon + 1, 2) + "-" + Digits(localTime.tm_mday, 2) + "-" +
+                     Digits(localTime.tm_hour, 2) + Digits(localTime.tm_min, 2) +
+                     Digits(localTime.tm_sec, 2);
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".png";
 }
