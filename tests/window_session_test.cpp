@@ -121,6 +121,8 @@ TEST(WindowSessionDrags, TableOfEventSequences) {
        one, {360, 50}},
       {"a release past the last move goes on to it", {"1", "{press 300,50}", "{move 320,50}",
         "{release 345,50}"}, one, {340, 50}},
+      {"a key after a released drag has arrived is not undone", {"1",
+        "({press 300,50}{move 320,50}{release 320,50})", "()", "{right}"}, one, {330, 50}},
       {"a release outside the picture stops at its edge", {"1", "({press 300,50}{release 900,50})"},
        one, {630, 50}},
       {"a drag off the top edge stops there", {"1", "({press 300,50}{move 300,-200})", "{release 300,-320}"},

@@ -180,6 +180,10 @@ void WindowSession::AtWait(const ProgramView& view) {
   }
   movable_ = view.Movable();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
+  // A drag let go whose vertex has arrived ends before this wait's events: a key typed now
+  // must not find it still leading the vertex back. Whether the window handed the key before
+  // or after the wait's look at the drag would otherwise decide where the vertex ends.
+  if (drag_ && dragReleased_ && drag_->NextKey(movable_).empty()) drag_.reset();
   UpdateCursor();
 }
 
