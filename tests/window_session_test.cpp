@@ -123,6 +123,8 @@ TEST(WindowSessionDrags, TableOfEventSequences) {
         "{release 345,50}"}, one, {340, 50}},
       {"a key after a released drag has arrived is not undone", {"1",
         "({press 300,50}{move 320,50}{release 320,50})", "()", "{right}"}, one, {330, 50}},
+      {"a key after a release where the vertex already is", {"1", "({press 300,50}{move 320,50})", "()",
+        "({release 320,50}{left})"}, one, {310, 50}},
       {"a release outside the picture stops at its edge", {"1", "({press 300,50}{release 900,50})"},
        one, {630, 50}},
       {"a drag off the top edge stops there", {"1", "({press 300,50}{move 300,-200})", "{release 300,-320}"},

@@ -109,6 +109,7 @@ void WindowSession::PointerUp(const PointerEvent& event) {
     // Let go: the vertex still goes where the pointer was, one step per wait.
     drag_->MoveTo(at);
     dragReleased_ = true;
+    EndReleasedDragIfArrived();
   }
   UpdateCursor();
 }
@@ -130,6 +131,14 @@ Key WindowSession::NextDragStep() {
   const Key step = drag_->NextKey(movable_);
   if (step.empty()) EndDragIfDone();
   return step;
+}
+
+// A drag let go whose vertex has arrived ends at once (at its release, or at the next wait,
+// before that wait's events): a key typed then must not find it still leading the vertex back.
+// Else whether a window handed the key before or after the wait's look at the drag would
+// decide where the vertex ends, and a log replayed would end elsewhere than the window did.
+void WindowSession::EndReleasedDragIfArrived() {
+  if (drag_ && dragReleased_ && drag_->NextKey(movable_).empty()) drag_.reset();
 }
 
 void WindowSession::EndDragIfDone() {
@@ -180,10 +189,7 @@ void WindowSession::AtWait(const ProgramView& view) {
   }
   movable_ = view.Movable();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
-  // A drag let go whose vertex has arrived ends before this wait's events: a key typed now
-  // must not find it still leading the vertex back. Whether the window handed the key before
-  // or after the wait's look at the drag would otherwise decide where the vertex ends.
-  if (drag_ && dragReleased_ && drag_->NextKey(movable_).empty()) drag_.reset();
+  EndReleasedDragIfArrived();
   UpdateCursor();
 }
 
