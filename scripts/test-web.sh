@@ -3,7 +3,8 @@
 # Firefox and WebKit (Debian's chromium, firefox-esr and webkit2gtk-driver, all headless or on a
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # drags, held keys, saving the picture, random keys, a stress run against the page's own log
-# (Chromium); and the driver layer itself on a page of its own. An engine that cannot start fails the run; none is skipped.
+# (Chromium); and the driver layer itself on a page of its own. An engine that cannot start
+# fails the run; none is skipped.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
 #   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
 #   GAIKAKU_ENGINES="chromium firefox" tests only those engines (default: all three).
