@@ -174,22 +174,22 @@
   // keyboard (so NumLock and the layout do not matter), other keys by the character they type.
   function keyDownEvent(event) {
     var code = event.code || '', key = event.key || '';
-    var place = OTHER, character = 0;
+    var spot = OTHER, character = 0;
     var digit = /^(Digit|Numpad)([0-9])$/.exec(code);
     if (digit) {
-      place = digit[1] === 'Digit' ? CHARACTER : KEYPAD_DIGIT;
+      spot = digit[1] === 'Digit' ? CHARACTER : KEYPAD_DIGIT;
       character = digit[2].charCodeAt(0);
     } else if (Object.prototype.hasOwnProperty.call(CODE_PLACES, code)) {
-      place = CODE_PLACES[code];
+      spot = CODE_PLACES[code];
     } else if (MODIFIERS.test(key)) {
-      place = MODIFIER;
+      spot = MODIFIER;
     } else if (COMPUTER_KEYS.test(code) || COMPUTER_KEYS.test(key)) {
-      place = COMPUTER;
+      spot = COMPUTER;
     } else if (key.length === 1 && key >= ' ' && key <= '~') {
-      place = CHARACTER;
+      spot = CHARACTER;
       character = key.toLowerCase().charCodeAt(0);
     }
-    return [KEY_DOWN, place, character, event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.shiftKey ? 1 : 0,
+    return [KEY_DOWN, spot, character, event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.shiftKey ? 1 : 0,
       event.repeat ? 1 : 0];
   }
 
