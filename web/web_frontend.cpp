@@ -1,284 +1,200 @@
-// The browser page's front end: frames go to the page's canvas, keys and page events come from the page.
+// The browser page's front end: the page as a window session's platform, events from the page
+// script's queue in, pictures, the cursor, status text and downloads out.
 #include <emscripten/emscripten.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "console/frontend.h"
 #include "console/key.h"
-#include "console/key_queue.h"
-#include "window/palette_pixels.h"
-#include "window/picture_fit.h"
-#include "console/png_image.h"
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/surface.h"
-#include "window/vertex_drag.h"
 #include "shell/program.h"
+#include "window/key_press.h"
+#include "window/palette_pixels.h"
+#include "window/placement.h"
+#include "window/window_session.h"
 
-// The page script (shell.html) hands every program it starts an object `Module.page` with these
-// calls. Keys travel as their one-character codes; 0 means "no key". While the program sleeps in
-// a wait, the page never calls into it: page events that need the program (a new window size, a
-// pointer on the picture, the save button) are queued and wake the wait instead.
+// The page script (page.js) hands every program it starts an object `Module.page` with these
+// calls. While the program sleeps in a wait the page never calls into it: everything the page
+// sees (keys, on-screen keys, pointers, a new window size, the save button) goes into one queue
+// that wakes the wait.
 
-// Whether each key, by code, repeats while held: 1 or 0.
-EM_JS(void, PageSetRepeats, (const unsigned char* table, int count), {
-  Module.page.setRepeats(HEAPU8.slice(table, table + count));
+// The next queued event: its kind (0: none), and its numbers in `record` (8 of them).
+EM_JS(int, PageTakeEvent, (float* record), {
+  var e = Module.page.takeEvent();
+  if (!e) return 0;
+  for (var i = 0; i < e.length - 1; i++) HEAPF32[(record >> 2) + i] = e[i + 1];
+  return e[0];
 });
 
-// The picture as RGBA bytes, 640 x 400.
-EM_JS(void, PagePresent, (const std::uint32_t* pixels, int width, int height), {
-  Module.page.present(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height));
-});
-
-EM_JS(void, PageShowText, (const char* text), {
-  Module.page.showText(UTF8ToString(text));
-});
-
-EM_JS(int, PageTakeKey, (), {
-  return Module.page.takeKey();
-});
-
-// Sleeps until the learner types or taps a key (its code), or a page event is queued (0).
-EM_ASYNC_JS(int, PageNextKey, (), {
-  return await Module.page.nextKey();
-});
-
-// The next queued page event: 1 the window changed, 2 save the picture; 0 none.
-EM_JS(int, PageTakeRequest, (), {
-  return Module.page.takeRequest();
-});
-
-// The next queued pointer event on the picture: its kind, and in `record` its position in
-// picture pixels and the grab radius in picture pixels. 0 when none is queued.
-EM_JS(int, PageTakePointer, (float* record), {
-  var p = Module.page.takePointer();
-  if (!p) return 0;
-  HEAPF32[record >> 2] = p.x;
-  HEAPF32[(record >> 2) + 1] = p.y;
-  HEAPF32[(record >> 2) + 2] = p.radius;
-  return p.kind;
-});
-
-// Where the mouse rests over the picture (as PageTakePointer), or 0 when it is elsewhere.
-EM_JS(int, PageMousePoint, (float* record), {
-  var p = Module.page.mousePoint();
-  if (!p) return 0;
-  HEAPF32[record >> 2] = p.x;
-  HEAPF32[(record >> 2) + 1] = p.y;
-  HEAPF32[(record >> 2) + 2] = p.radius;
-  return 1;
+// Sleeps until an event is queued, or for `ms` milliseconds (-1: no limit).
+EM_ASYNC_JS(void, PageSleep, (double ms), {
+  await Module.page.sleep(ms);
 });
 
 // The page's possible arrangements for the window now: for each, the area in device pixels it
-// leaves to the picture, as width and height pairs in `sizes`. Returns how many.
-EM_JS(int, PageMeasureLayouts, (int* sizes, int capacity), {
+// leaves to the picture, as width and height pairs in `sizes`; the device pixels per CSS px in
+// `ratio`. Returns how many.
+EM_JS(int, PageMeasureLayouts, (int* sizes, int capacity, float* ratio), {
   var list = Module.page.layouts();
   var count = Math.min(list.length, capacity);
   for (var i = 0; i < count; i++) {
     HEAP32[(sizes >> 2) + 2 * i] = list[i].width;
     HEAP32[(sizes >> 2) + 2 * i + 1] = list[i].height;
   }
+  HEAPF32[ratio >> 2] = window.devicePixelRatio || 1;
   return count;
 });
 
-EM_JS(void, PageShowLayout, (int layout, int width, int height, int kind, int wholeScale), {
-  Module.page.showLayout(layout, width, height, kind, wholeScale);
+// Calls `Module.page[what](text)`: the page's one-text requests (the screen's text for screen
+// readers, the status line, the cursor, the session's log, fullscreen).
+EM_JS(void, PageSay, (const char* what, const char* text), {
+  Module.page[UTF8ToString(what)](UTF8ToString(text));
 });
 
-// What a pointer over the picture would do: 0 nothing, 1 grab a vertex, 2 it is dragging one.
-EM_JS(void, PageSetPointerMode, (int mode), {
-  Module.page.setPointerMode(mode);
+// The picture as RGBA bytes (640 x 400; null: the one on show), placed as `layout` (x, y,
+// width, height, kind and whole scale) in the picture's area.
+EM_JS(void, PagePresent, (const std::uint32_t* pixels, const int* layout), {
+  Module.page.present(pixels && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400),
+                      HEAP32.slice(layout >> 2, (layout >> 2) + 6));
 });
 
-EM_JS(void, PageSavePicture, (const unsigned char* bytes, int count), {
-  Module.page.savePicture(HEAPU8.slice(bytes, bytes + count));
+EM_JS(void, PageDownload, (const char* name, const unsigned char* bytes, int count), {
+  Module.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + count));
 });
 
-// Shows the page's "lesson ended" notice.
-EM_JS(void, PageShowEnded, (), {
-  Module.page.showEnded();
-});
-
-// After the end: sleeps until a page event is queued.
-EM_ASYNC_JS(void, PageNextRequest, (), {
-  await Module.page.nextRequest();
+// The local date and time now: year, month (0-11), day, hour, minute, second.
+EM_JS(void, PageLocalTime, (int* t), {
+  var d = new Date();
+  HEAP32.set([d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()], t >> 2);
 });
 
 namespace gaikaku {
 namespace {
 
-enum class PageRequest { None = 0, Fit = 1, Save = 2 };
-enum class PointerKind { None = 0, Press = 1, Move = 2, Release = 3, Cancel = 4, Hover = 5 };
-enum class PointerMode { Nothing = 0, Grab = 1, Dragging = 2 };
+// The kinds of the page's queued events, as page.js numbers them.
+enum class PageEvent {
+  None = 0,
+  KeyDown = 1,   // place, character code, alt, ctrl, shift, repeat
+  TypeKey = 2,   // key code, repeat: an on-screen key
+  Press = 3,     // x, y, primary, mouse
+  Move = 4,
+  Release = 5,
+  Cancel = 6,
+  Leave = 7,
+  Fit = 8,       // the window changed: arrange the page anew
+  Save = 9,      // the save button
+};
 
-// A saved picture: every picture pixel a 2 x 2 block (1280 x 800), sharp on a worksheet.
-constexpr int kSaveScale = 2;
+// KeyDown's places in the order page.js numbers them.
+constexpr std::array kPlaces{
+    KeyDown::Place::Character, KeyDown::Place::KeypadDigit, KeyDown::Place::Right,
+    KeyDown::Place::Left,      KeyDown::Place::Up,          KeyDown::Place::Down,
+    KeyDown::Place::Enter,     KeyDown::Place::F11,         KeyDown::Place::Modifier,
+    KeyDown::Place::Computer,  KeyDown::Place::Other,
+};
+
 // The page offers at most this many arrangements of picture and keys.
 constexpr int kMaxLayouts = 4;
 
+constexpr std::array<const char*, 3> kCursorNames{"", "grab", "grabbing"};
+
 using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
-struct PointerEvent {
-  PointerKind kind = PointerKind::None;
-  Point at;
-  float radius = 0;
-};
-
-PointerEvent TakePointer() {
-  std::array<float, 3> record{};
-  const int kind = PageTakePointer(record.data());
-  return {static_cast<PointerKind>(kind), {record[0], record[1]}, record[2]};
-}
-
-class WebFrontend final : public Frontend {
+class WebPlatform final : public WindowPlatform {
  public:
-  // Both buffers are written whole before they are read: left uninitialised, they cost the
-  // first picture no clearing (a megabyte and a quarter).
-  WebFrontend() : frame_(new Frame), pixels_(new PagePixels) {}
+  // The buffers are written whole before it is read: left uninitialised, it costs the
+  // first picture no clearing.
+  WebPlatform() : pixels_(new PagePixels), shown_(new Frame) {}
 
-  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
-    Present(view.screen());
-    ShowPointerMode(view);
-    for (;;) {
-      HandleRequests();
-      HandlePointers(view);
-      TakeTypedKeys(keys);
-      if (!keys.empty()) return std::nullopt;
-      // A drag moves its vertex by one key per wait: the flush after the redraw discards any
-      // key pending then, so the next one comes at the next wait.
-      if (const Key step = NextDragKey(view); !step.empty()) {
-        keys.Push(step);
-        return std::nullopt;
-      }
-      if (const int code = PageNextKey(); code != 0) keys.Push(Key{static_cast<char>(code)});
+  // Arranges the page in the arrangement that shows the picture largest, and tells the session.
+  void Fit(WindowSession& session) {
+    std::array<int, 2 * kMaxLayouts> numbers{};
+    float ratio = 1;
+    const int count = PageMeasureLayouts(numbers.data(), kMaxLayouts, &ratio);
+    std::array<Size, kMaxLayouts> areas{};
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+      areas[i] = {numbers[2 * i], numbers[2 * i + 1]};
     }
+    const std::size_t best = LargestPictureArea(std::span(areas).first(static_cast<std::size_t>(count)));
+    PageSay("showLayout", std::to_string(best).c_str());
+    session.Resize({.output = areas[best], .devicePerUnit = ratio, .devicePerLogical = ratio});
   }
 
-  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override {
-    TakeTypedKeys(keys);
+  void KeepLog(bool on) { log_ = on; }
+  void ShowLog(const WindowSession& session) {
+    if (log_) PageSay("showLog", session.log().c_str());
+  }
+
+  std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
+                                   std::optional<std::uint64_t> deadline) override {
+    if (TakeQueued(session) || !block) return std::nullopt;
+    ShowLog(session);
+    double ms = -1;
+    if (deadline) ms = *deadline > NowMs() ? static_cast<double>(*deadline - NowMs()) : 0;
+    PageSleep(ms);
+    TakeQueued(session);
     return std::nullopt;
   }
 
-  void Present(const Screen& screen) {
-    screen.Compose(*frame_);
-    ConvertFrame<RgbaBytes>(*frame_, pixels_->data(), kSurfaceWidth * 4);
-    PagePresent(pixels_->data(), kSurfaceWidth, kSurfaceHeight);
-    ShowText(screen);
+  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& session) override {
+    TakeQueued(session);
+    return std::nullopt;
   }
 
-  // The program has ended: the last picture stays, and the page still refits it and saves it.
-  [[noreturn]] void StayEnded(const Screen& screen) {
-    Present(screen);
-    drag_.reset();
-    PageSetPointerMode(static_cast<int>(PointerMode::Nothing));
-    PageShowEnded();
-    for (;;) {
-      PageNextRequest();
-      HandleRequests();
+  // A picture placed anew (a new window size) is not drawn again: only a new picture counts as
+  // a frame on the page.
+  void Present(const Frame& frame, const PictureLayout& layout) override {
+    const std::array<int, 6> place{layout.x, layout.y, layout.fit.width, layout.fit.height,
+                                   static_cast<int>(layout.fit.kind), layout.fit.wholeScale};
+    const bool same = drawn_ && std::memcmp(frame.data(), shown_->data(), frame.size()) == 0;
+    if (!same) {
+      std::memcpy(shown_->data(), frame.data(), frame.size());
+      drawn_ = true;
+      ConvertFrame<RgbaBytes>(frame, pixels_->data(), kSurfaceWidth * 4);
     }
+    PagePresent(same ? nullptr : pixels_->data(), place.data());
   }
 
-  // Places the picture in the arrangement of the page that shows it largest.
-  static void Fit() {
-    std::array<int, 2 * kMaxLayouts> sizes{};
-    const int count = PageMeasureLayouts(sizes.data(), kMaxLayouts);
-    int best = 0;
-    PictureFit bestFit = FitPicture(sizes[0], sizes[1]);
-    for (int i = 1; i < count; ++i) {
-      const std::size_t at = static_cast<std::size_t>(2 * i);
-      const PictureFit fit = FitPicture(sizes[at], sizes[at + 1]);
-      if (fit.width > bestFit.width) {
-        best = i;
-        bestFit = fit;
-      }
-    }
-    PageShowLayout(best, bestFit.width, bestFit.height, static_cast<int>(bestFit.kind),
-                   bestFit.wholeScale);
+  void ShowCursor(Cursor cursor) override {
+    PageSay("showCursor", kCursorNames[static_cast<std::size_t>(cursor)]);
   }
 
- private:
-  void TakeTypedKeys(KeyQueue& keys) {
-    for (int code = PageTakeKey(); code != 0; code = PageTakeKey()) {
-      keys.Push(Key{static_cast<char>(code)});
-    }
+  void ShowStatus(std::string_view text) override { PageSay("showStatus", std::string(text).c_str()); }
+
+  void ToggleFullscreen() override { PageSay("toggleFullscreen", ""); }
+
+  // A download: the browser picks the folder and never overwrites, so the name is never taken.
+  NewFile WriteNewFile(std::string_view name, std::span<const std::uint8_t> bytes) override {
+    const std::string file(name);
+    PageDownload(file.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    return {NewFile::Result::Written, "ダウンロード/" + file};
   }
 
-  void HandleRequests() {
-    for (;;) {
-      switch (static_cast<PageRequest>(PageTakeRequest())) {
-        case PageRequest::None:
-          return;
-        case PageRequest::Fit:
-          Fit();
-          break;
-        case PageRequest::Save: {
-          // The picture on show, which is the last one presented.
-          const std::vector<std::uint8_t> png = EncodePng(*frame_, kSaveScale);
-          PageSavePicture(png.data(), static_cast<int>(png.size()));
-          break;
-        }
-      }
-    }
-  }
+  std::uint64_t NowMs() override { return static_cast<std::uint64_t>(emscripten_get_now()); }
 
-  void HandlePointers(const ProgramView& view) {
-    for (PointerEvent e = TakePointer(); e.kind != PointerKind::None; e = TakePointer()) {
-      switch (e.kind) {
-        case PointerKind::Press:
-          if (!drag_) {
-            drag_ = VertexDrag::Start(view.Movable(), e.at, e.radius);
-            dragReleased_ = false;
-          }
-          break;
-        case PointerKind::Move:
-          if (drag_) drag_->MoveTo(e.at);
-          break;
-        case PointerKind::Release:
-          if (drag_) {
-            drag_->MoveTo(e.at);
-            dragReleased_ = true;
-          }
-          break;
-        case PointerKind::Cancel:
-          drag_.reset();
-          break;
-        case PointerKind::Hover:
-        case PointerKind::None:
-          break;
-      }
-      ShowPointerMode(view);
-    }
-  }
-
-  // The next move key of the drag in progress, or the empty key. A drag ends once it is let go
-  // and its vertex has arrived, or when shape editing is over.
-  Key NextDragKey(const ProgramView& view) {
-    if (!drag_) return Key{};
-    const MovableVertices movable = view.Movable();
-    const Key step = movable.empty() ? Key{} : drag_->NextKey(movable);
-    if (step.empty() && (dragReleased_ || movable.empty())) {
-      drag_.reset();
-      ShowPointerMode(view);
-    }
-    return step;
-  }
-
-  void ShowPointerMode(const ProgramView& view) {
-    PointerMode mode = PointerMode::Nothing;
-    if (drag_) {
-      mode = PointerMode::Dragging;
-    } else if (std::array<float, 3> mouse{}; PageMousePoint(mouse.data()) != 0) {
-      if (VertexDrag::Start(view.Movable(), {mouse[0], mouse[1]}, mouse[2])) mode = PointerMode::Grab;
-    }
-    if (mode == pointerMode_) return;
-    pointerMode_ = mode;
-    PageSetPointerMode(static_cast<int>(mode));
+  // The browser's own clock and time zone: the C library's would bring its time-zone code along.
+  std::tm LocalTime() override {
+    std::array<int, 6> t{};
+    PageLocalTime(t.data());
+    std::tm local{};
+    local.tm_year = t[0] - 1900;
+    local.tm_mon = t[1];
+    local.tm_mday = t[2];
+    local.tm_hour = t[3];
+    local.tm_min = t[4];
+    local.tm_sec = t[5];
+    return local;
   }
 
   // The text grid's rows for screen readers, handed over only when they changed.
@@ -292,32 +208,110 @@ class WebFrontend final : public Frontend {
     }
     if (text == shownText_) return;
     shownText_ = std::move(text);
-    PageShowText(shownText_.c_str());
+    PageSay("showText", shownText_.c_str());
   }
 
-  std::unique_ptr<Frame> frame_;
+ private:
+  // Hands every queued event to the session; tells whether there was any.
+  bool TakeQueued(WindowSession& session) {
+    bool any = false;
+    std::array<float, 8> r{};
+    for (int kind = PageTakeEvent(r.data()); kind != 0; kind = PageTakeEvent(r.data())) {
+      any = true;
+      Hand(static_cast<PageEvent>(kind), r, session);
+    }
+    return any;
+  }
+
+  void Hand(PageEvent kind, const std::array<float, 8>& r, WindowSession& session) {
+    const PointerEvent pointer{.x = r[0], .y = r[1], .primary = r[2] != 0, .mouse = r[3] != 0};
+    switch (kind) {
+      case PageEvent::KeyDown: {
+        const auto place = static_cast<std::size_t>(r[0]);
+        session.KeyDown({.place = place < kPlaces.size() ? kPlaces[place] : KeyDown::Place::Other,
+                         .character = static_cast<char>(r[1]),
+                         .alt = r[2] != 0,
+                         .ctrl = r[3] != 0,
+                         .shift = r[4] != 0,
+                         .repeat = r[5] != 0});
+        break;
+      }
+      case PageEvent::TypeKey:
+        session.TypeKey(Key{static_cast<char>(r[0])}, r[1] != 0);
+        break;
+      case PageEvent::Press:
+        session.PointerDown(pointer);
+        break;
+      case PageEvent::Move:
+        session.PointerMove(pointer);
+        break;
+      case PageEvent::Release:
+        session.PointerUp(pointer);
+        break;
+      case PageEvent::Cancel:
+        session.PointerCancel();
+        break;
+      case PageEvent::Leave:
+        session.PointerLeave();
+        break;
+      case PageEvent::Fit:
+        Fit(session);
+        break;
+      case PageEvent::Save:
+        session.SavePicture(r[0] != 0 ? Rendering::Paper : Rendering::Screen);
+        break;
+      case PageEvent::None:
+        break;
+    }
+  }
+
   std::unique_ptr<PagePixels> pixels_;
-  std::optional<VertexDrag> drag_;
-  bool dragReleased_ = false;
-  PointerMode pointerMode_ = PointerMode::Nothing;
+  std::unique_ptr<Frame> shown_;  // the picture on the page's canvas, once `drawn_`
+  bool drawn_ = false;
   std::string shownText_;
+  bool log_ = false;
+};
+
+// The program's front end: the session's, with the screen's text handed to the page too.
+class WebFrontend final : public Frontend {
+ public:
+  WebFrontend(WindowSession& session, WebPlatform& platform)
+      : platform_(platform), inner_(session, platform) {}
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
+    platform_.ShowText(view.screen());
+    return inner_.WaitForKey(view, keys);
+  }
+
+  std::optional<RunEnd> CollectKeys(KeyQueue& keys) override { return inner_.CollectKeys(keys); }
+
+ private:
+  WebPlatform& platform_;
+  SessionFrontend inner_;
 };
 
 }  // namespace
 }  // namespace gaikaku
 
-int main() {
+// `keepLog`: 1 when the page wants the session's log (the page's tests), else 0.
+int main(int keepLog, char**) {
   using namespace gaikaku;
-  std::array<unsigned char, 128> repeats{};
-  for (std::size_t code = 1; code < repeats.size(); ++code) {
-    repeats[code] = RepeatsWhenHeld(Key{static_cast<char>(code)}) ? 1 : 0;
-  }
-  PageSetRepeats(repeats.data(), static_cast<int>(repeats.size()));
-  WebFrontend::Fit();
-  WebFrontend frontend;
+  WebPlatform platform;
+  auto session = std::make_unique<WindowSession>(platform);
+  session->KeepLog(keepLog != 0);
+  platform.KeepLog(keepLog != 0);
+  platform.Fit(*session);
+  WebFrontend frontend(*session, platform);
   auto program = std::make_unique<Program>(frontend);
   program->Run();  // only the learner ends a run on the page
-  // The last picture stays under the page's "lesson ended" notice. This program then only
-  // answers the page's events; starting again creates a fresh one, with a zero-filled state.
-  frontend.StayEnded(program->screen());
+  // The last picture stays under the page's "lesson ended" notice; the page still refits it and
+  // saves it. Starting again creates a fresh program, with a zero-filled state.
+  platform.ShowText(program->screen());
+  session->ProgramEnded();
+  platform.ShowLog(*session);
+  PageSay("showEnded", "");
+  for (;;) {
+    platform.TakeEvents(*session, true, session->Deadline());
+    session->Tick();
+  }
 }

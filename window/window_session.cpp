@@ -13,10 +13,22 @@
 
 namespace gaikaku {
 
+namespace {
+
+// `value` in at least `width` digits, zeros in front.
+std::string Digits(int value, std::size_t width) {
+  const std::string text = std::to_string(value);
+  return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
+}
+
+}  // namespace
+
+// Written out by hand: strftime would bring the page a C library's date code of its own.
 std::string PictureFileName(const std::tm& localTime, int attempt) {
-  char stamp[32];
-  if (std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &localTime) == 0) stamp[0] = '\0';
-  std::string name = std::string("gaikaku-") + stamp;
+  std::string name = "gaikaku-" + Digits(localTime.tm_year + 1900, 4) + "-" +
+                     Digits(localTime.tm_mon + 1, 2) + "-" + Digits(localTime.tm_mday, 2) + "-" +
+                     Digits(localTime.tm_hour, 2) + Digits(localTime.tm_min, 2) +
+                     Digits(localTime.tm_sec, 2);
   if (attempt > 1) name += "-" + std::to_string(attempt);
   return name + ".png";
 }
@@ -133,6 +145,7 @@ void WindowSession::PointerUp(const PointerEvent& event) {
     // Let go: the vertex still goes where the pointer was, one step per wait.
     drag_->MoveTo(at);
     dragReleased_ = true;
+    EndReleasedDragIfArrived();
   }
   UpdateCursor();
 }
@@ -154,6 +167,14 @@ Key WindowSession::NextDragStep() {
   const Key step = drag_->NextKey(movable_);
   if (step.empty()) EndDragIfDone();
   return step;
+}
+
+// A drag let go whose vertex has arrived ends at once (at its release, or at the next wait,
+// before that wait's events): a key typed then must not find it still leading the vertex back.
+// Else whether a window handed the key before or after the wait's look at the drag would
+// decide where the vertex ends, and a log replayed would end elsewhere than the window did.
+void WindowSession::EndReleasedDragIfArrived() {
+  if (drag_ && dragReleased_ && drag_->NextKey(movable_).empty()) drag_.reset();
 }
 
 void WindowSession::EndDragIfDone() {
@@ -204,6 +225,7 @@ void WindowSession::AtWait(const ProgramView& view) {
   }
   movable_ = view.Movable();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
+  EndReleasedDragIfArrived();
   UpdateCursor();
 }
 

@@ -150,6 +150,7 @@ class WindowSession {
   void Save(Rendering rendering);
   void UpdateCursor();
   void EndDragIfDone();
+  void EndReleasedDragIfArrived();
   Point OnPicture(const PointerEvent& event) const;
   float GrabRadius() const;
   void Log(std::string_view item);

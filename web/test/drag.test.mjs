@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
-import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayPath } from './helpers.mjs';
+import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayState, replayPath } from './helpers.mjs';
 import { cannot, drag, settle, status, withPageAt } from './operations.mjs';
 
 let browser;
@@ -85,7 +85,7 @@ describe('a drag on a vertex is the move keys that take it there', () => {
   }
 
   for (const via of vias) {
-    test(`a drag by ${via} that goes off the picture takes the vertex off it too`, { skip: noVia(via) }, async () => {
+    test(`a drag by ${via} that goes off the picture stops its vertex at the edge`, { skip: noVia(via) }, async () => {
       await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
         await playScript(page, '2');
         const { picture } = await status(page);
@@ -95,10 +95,17 @@ describe('a drag on a vertex is the move keys that take it there', () => {
         // Down past the picture's bottom edge and let go there.
         const y1 = picture.top + picture.height + 20;
         const down = Math.trunc((y1 - y0) * 640 / picture.width / 10);
-        assert.ok(vy + 10 * down > 400, 'C ends below the picture');
+        assert.ok(vy + 10 * down > 400, 'the pointer ends below the picture');
         await drag(page, via, [x0, y0], [x0, y1], 10);
         await settle(page);
-        assertSameFrame(await canvasFrame(page), replayFrame('2' + '2'.repeat(down)), `C off the picture by ${via}`);
+        // C stops at the last step inside the picture, where the replay tool's drag stops it.
+        const inside = Math.floor((400 - 1 - vy) / 10);
+        assert.ok(inside < down);
+        const script = '2' + '2'.repeat(inside);
+        assert.match(replayState(script), new RegExp(`^CY ${vy + 10 * inside}$`, 'm'));
+        assertSameFrame(await canvasFrame(page), replayFrame(script), `C at the edge by ${via}`);
+        const pointer = `{press ${vx},${vy}}{move ${vx},${vy + 60}}{release ${vx},${vy + 60}}`;
+        assertSameFrame(await canvasFrame(page), replayFrame('2' + pointer), `C as the replay tool drags it by ${via}`);
       });
     });
   }

@@ -21,8 +21,11 @@ after(async () => { await browser?.close(); });
 const digits = '123456789'.split('');
 const arrows = ['right', 'left', 'up', 'down'];
 const letters = 'abcdefghijklmnopqrstuvwxyz'.split('');
-// Keys the page leaves to the browser: they must not reach the program.
-const ignored = ['Tab', 'Escape', 'Shift', 'Control', 'Backspace', 'F2', 'PageDown', 'Home', 'Delete'];
+// Keys the page leaves to the browser, and Shift, which is no key of the lesson: they must not
+// reach the program.
+const ignored = ['Tab', 'Escape', 'Shift', 'Control'];
+// Keys that give no character: the program sees them as one other key, as in the desktop window.
+const others = ['Backspace', 'F2', 'PageDown', 'Home', 'Delete'];
 
 // On-screen keys are tapped where the engine has real touch, and clicked where it has not.
 const press = engine.can.touch ? 'tap' : 'click';
@@ -54,8 +57,11 @@ test(`${keyCount} random keys (seed ${seed}) keep the page error-free and in ste
           return { code, key: code };
         }));
         segment += `(${toScript(burst)})`;
-      } else if (r < 0.08) {
+      } else if (r < 0.06) {
         await page.press(pick(ignored));
+      } else if (r < 0.08) {
+        await page.press(pick(others));
+        segment += '{other}';
       } else {
         let key;
         let via;

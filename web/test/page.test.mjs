@@ -130,6 +130,28 @@ describe('keyboard', () => {
     });
   });
 
+  // Every key the desktop window takes reaches the lesson here too: punctuation as itself, a key
+  // with no character as the one other key. At the gathering prompt any key goes on.
+  for (const [init, script] of [
+    [{ code: 'Minus', key: '-' }, '-'],
+    [{ code: 'Slash', key: '/' }, '/'],
+    [{ code: 'Backspace', key: 'Backspace' }, '{other}'],
+  ]) {
+    test(`${init.key} reaches the lesson as ${script}`, async () => {
+      await withPage({}, async (page) => {
+        await playScript(page, '21');
+        const prevented = await page.evaluate((i) => {
+          const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...i });
+          window.dispatchEvent(event);
+          return event.defaultPrevented;
+        }, init);
+        assert.equal(prevented, true);
+        await waitIdle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame(`21${script}`), `after ${init.key}`);
+      });
+    });
+  }
+
   test('digits follow the key\'s place, letters what it types (other layouts, Shift)', async () => {
     await withPage({}, async (page) => {
       // On an AZERTY main row Digit2 types "é" and Digit1 "&"; Shift+A types "A".

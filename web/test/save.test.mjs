@@ -99,3 +99,34 @@ test('「画像を保存」 downloads the picture on show: 1280 x 800, the palet
       'the second picture is the one on show then');
   });
 });
+
+test('Ctrl+S saves the picture on show too, and says where it went until the message\'s time is up', async () => {
+  await withPageAt(browser, { width: 1366, height: 768 }, async (page) => {
+    const script = '2{right}';
+    await playScript(page, script);
+    const framesBefore = (await status(page)).frames;
+    const before = (await page.downloads()).length;
+    // Ctrl+S as the page's key handler sees it; the browser would save the page itself.
+    const prevented = await page.evaluate(() => {
+      const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, code: 'KeyS', key: 's', ctrlKey: true });
+      window.dispatchEvent(event);
+      return event.defaultPrevented;
+    });
+    assert.equal(prevented, true, 'the browser would save the page');
+    await page.waitFor((n) => window.gaikaku.saved > n, before, { what: 'the picture to be saved' });
+    const files = (await page.downloads()).slice(before);
+    assert.equal(files.length, 1, 'one download per Ctrl+S');
+    assert.match(files[0].name, /^gaikaku-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+    const png = readIndexedPng(files[0].bytes);
+    const frame = replayFrame(script);
+    assert.ok(png.pixels.every((p, i) => p === frame[(Math.floor(i / png.width) >> 1) * WIDTH + ((i % png.width) >> 1)]),
+      'the saved picture is the one on show');
+    assert.equal(await textOf(page, '#status-line'), `画像を保存しました: ダウンロード/${files[0].name}`);
+    assert.equal(await page.evaluate(() => document.getElementById('status-line').hidden), false);
+    // The message goes after its four seconds, and the save was no key for the lesson.
+    await page.waitFor(() => document.getElementById('status-line').hidden && window.gaikaku.text === '', undefined,
+      { what: 'the save\'s message to go', timeout: 8000 });
+    await settle(page);
+    assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
+  });
+});

@@ -1,0 +1,561 @@
+// The lesson page's script: starts the program, queues the page's events for its window session,
+// and carries out what the session asks (the picture, the cursor, the status line, downloads).
+(function () {
+  'use strict';
+
+  var WIDTH = 640, HEIGHT = 400;
+  // Like a keyboard buffer: keys beyond this many, typed while the program is busy, are dropped.
+  var KEY_LIMIT = 1024;
+  // A held on-screen key repeats like a keyboard's: first after HOLD_DELAY ms, then 15 a second.
+  // The session decides whether the key acts when repeated.
+  var HOLD_DELAY = 400, HOLD_INTERVAL = 1000 / 15;
+  // Sizes of the controls in CSS px: on-screen keys, the gaps between them, the margin along
+  // the window's edge, and the buttons of the bar (toggle, fullscreen, save).
+  var KEY_MIN = 48, KEY_MAX = 80, KEY_GAP = 6, GROUP_GAP = 24, EDGE = 8;
+  var BUTTON_WIDTH = 140, BUTTON_HEIGHT = 48;
+  // How the program scales the picture (FitPicture's kinds).
+  var WHOLE = 0, SHARP = 1;
+  var KIND_NAMES = ['whole', 'sharp', 'smooth'];
+  // The kinds of queued events, as web_frontend.cpp reads them.
+  var KEY_DOWN = 1, TYPE_KEY = 2, PRESS = 3, MOVE = 4, RELEASE = 5, CANCEL = 6, LEAVE = 7, FIT = 8,
+    SAVE = 9;
+  // Places of a key-down (KeyDown::Place, in web_frontend.cpp's order).
+  var CHARACTER = 0, KEYPAD_DIGIT = 1, MODIFIER = 8, COMPUTER = 9, OTHER = 10;
+  var CODE_PLACES = {
+    ArrowRight: 2, ArrowLeft: 3, ArrowUp: 4, ArrowDown: 5, Enter: 6, NumpadEnter: 6, F11: 7
+  };
+  // Shift, Ctrl, Alt, the system keys and the lock keys, by key value.
+  var MODIFIERS = /^(Shift|Control|Alt|AltGraph|Meta|OS|Super|Hyper|Fn|FnLock|CapsLock|NumLock|ScrollLock|Symbol|SymbolLock)$/;
+  // Keys of the computer rather than the lesson: volume, media, brightness, the application-menu
+  // key, Print Screen, Pause and the input-method keys, by place or by key value.
+  var COMPUTER_KEYS = /^(AudioVolume|Media|Brightness)|^(ContextMenu|PrintScreen|Pause|Convert|NonConvert|KanaMode|Lang1|Lang2|Zenkaku|Hankaku|ZenkakuHankaku|Romaji|Hiragana|Katakana|HiraganaKatakana|Eisu|Alphanumeric|Process)$/;
+  // Keys the browser keeps: reloading (F5), its developer tools (F12), moving between the
+  // page's buttons (Tab) and leaving fullscreen (Escape).
+  var BROWSER_KEYS = /^(F5|F12|Tab|Escape)$/;
+
+  var root = document.documentElement;
+  var body = document.body;
+  var stage = document.getElementById('stage');
+  var canvas = document.getElementById('screen');
+  var view = document.getElementById('view');
+  var screenText = document.getElementById('screen-text');
+  var statusLine = document.getElementById('status-line');
+  var arrows = document.getElementById('arrows');
+  var digits = document.getElementById('digits');
+  var clusters = [arrows, digits];
+  var bar = document.getElementById('bar');
+  var toggleButton = document.getElementById('keys-toggle');
+  var fullButton = document.getElementById('fullscreen');
+  var saveButton = document.getElementById('save');
+  var endedBox = document.getElementById('ended');
+  var restartButton = document.getElementById('restart');
+  var faultBox = document.getElementById('fault');
+
+  var context = canvas.getContext('2d', { alpha: false });
+  var viewContext = null;
+  var middle = null, middleContext = null;  // the nearest-neighbour enlargement of sharp scaling
+
+  // What the page is doing, for the browser tests and anyone curious in the developer tools.
+  // `log`: with #log in the page's address, the session's log of every event it took, in the
+  // replay tool's key-script notation, as of the program's last wait.
+  var status = {
+    starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
+    scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
+    picture: null, text: '', log: ''
+  };
+  window.gaikaku = status;
+  var keepLog = location.hash === '#log';
+
+  var program = null;  // the running program: its queued events, and the wake-up of its wait
+
+  function startProgram() {
+    var run = { events: [], wake: null, ended: false };
+    program = run;
+    status.starts += 1;
+    status.ended = false;
+    status.waiting = false;
+    status.queued = 0;
+    status.log = '';
+    endedBox.hidden = true;
+    clusters.forEach(function (cluster) { cluster.classList.remove('off'); });
+    var module = {
+      page: {
+        takeEvent: function () {
+          var event = run.events.shift() || null;
+          status.queued = run.events.length;
+          return event;
+        },
+        // Wakes at the next queued event, or after `ms` milliseconds (none: -1).
+        sleep: function (ms) {
+          return new Promise(function (resolve) {
+            var timer = ms >= 0 ? setTimeout(done, ms) : 0;
+            function done() {
+              clearTimeout(timer);
+              run.wake = null;
+              status.waiting = false;
+              resolve();
+            }
+            run.wake = done;
+            status.waiting = !run.ended;
+          });
+        },
+        layouts: measureLayouts,
+        showLayout: function (index) { showLayout(Number(index)); },
+        present: present,
+        showText: function (text) { screenText.textContent = text; },
+        showCursor: function (name) {
+          stage.className = name;
+          status.pointer = name;
+        },
+        showStatus: function (text) {
+          statusLine.textContent = text;
+          statusLine.hidden = !text;
+          status.text = text;
+        },
+        showLog: function (text) { status.log = text; },
+        toggleFullscreen: toggleFullscreen,
+        download: download,
+        showEnded: function () {
+          run.ended = true;
+          status.ended = true;
+          status.waiting = false;
+          endedBox.hidden = false;
+          clusters.forEach(function (cluster) { cluster.classList.add('off'); });
+          restartButton.focus();
+        }
+      },
+      // The page calls main itself, once the module is ready (at once where it compiles in one
+      // go): the runtime's own call of main ends with an exception thrown and caught.
+      noInitialRun: true,
+      onRuntimeInitialized: function () { module._main(keepLog ? 1 : 0, 0); },
+      onAbort: showFault
+    };
+    try {
+      createGaikaku(module).catch(showFault);
+    } catch (error) {
+      showFault();
+    }
+  }
+
+  function showFault() {
+    program = null;
+    faultBox.hidden = false;
+  }
+
+  // Queues an event for the program's session and wakes its wait. Page events (a new window
+  // size, a save) are answered after the end too; keys and pointers are not. Moves that follow
+  // each other are merged: only where the pointer has got to matters.
+  function queue(event) {
+    var run = program;
+    if (!run || (run.ended && event[0] !== FIT && event[0] !== SAVE)) return;
+    var events = run.events, last = events[events.length - 1];
+    if ((event[0] === KEY_DOWN || event[0] === TYPE_KEY) && events.length >= KEY_LIMIT) return;
+    if (last && event[0] === MOVE && last[0] === MOVE && last[3] === event[3] && last[4] === event[4]) {
+      events[events.length - 1] = event;
+    } else {
+      events.push(event);
+    }
+    status.queued = events.length;
+    if (run.wake) run.wake();
+  }
+
+  // ---- Keys from the keyboard ----
+
+  // Whether the browser keeps a key-down for itself: its shortcuts with Ctrl, ⌘ or Alt (but
+  // Ctrl+S and Ctrl+Shift+S save the picture), and BROWSER_KEYS.
+  function browserKeeps(event) {
+    if (event.ctrlKey || event.metaKey || event.altKey) {
+      return !(event.ctrlKey && !event.metaKey && !event.altKey && (event.key || '').toLowerCase() === 's');
+    }
+    return BROWSER_KEYS.test(event.code) || BROWSER_KEYS.test(event.key);
+  }
+
+  // A key-down as the session's KeyDown: arrows, Enter, F11 and digits by their place on the
+  // keyboard (so NumLock and the layout do not matter), other keys by the character they type.
+  function keyDownEvent(event) {
+    var code = event.code || '', key = event.key || '';
+    var spot = OTHER, character = 0;
+    var digit = /^(Digit|Numpad)([0-9])$/.exec(code);
+    if (digit) {
+      spot = digit[1] === 'Digit' ? CHARACTER : KEYPAD_DIGIT;
+      character = digit[2].charCodeAt(0);
+    } else if (Object.prototype.hasOwnProperty.call(CODE_PLACES, code)) {
+      spot = CODE_PLACES[code];
+    } else if (MODIFIERS.test(key)) {
+      spot = MODIFIER;
+    } else if (COMPUTER_KEYS.test(code) || COMPUTER_KEYS.test(key)) {
+      spot = COMPUTER;
+    } else if (key.length === 1 && key >= ' ' && key <= '~') {
+      spot = CHARACTER;
+      character = key.toLowerCase().charCodeAt(0);
+    }
+    return [KEY_DOWN, spot, character, event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.shiftKey ? 1 : 0,
+      event.repeat ? 1 : 0];
+  }
+
+  window.addEventListener('keydown', function (event) {
+    // A key an input method is composing with (key code 229) is the input method's.
+    if (!program || program.ended || event.isComposing || event.keyCode === 229 || browserKeeps(event)) return;
+    event.preventDefault();
+    queue(keyDownEvent(event));
+  }, true);
+
+  // ---- On-screen keys: a press types the key, holding it repeats it ----
+
+  var holds = [];  // stops the repeat of each key
+  Array.prototype.forEach.call(document.querySelectorAll('[data-key]'), function (button) {
+    var code = Number(button.getAttribute('data-key'));
+    var timer = 0;
+    function release() {
+      clearTimeout(timer);
+      timer = 0;
+      button.classList.remove('down');
+    }
+    function again() {
+      queue([TYPE_KEY, code, 1]);
+      timer = setTimeout(again, HOLD_INTERVAL);
+    }
+    holds.push(release);
+    button.addEventListener('pointerdown', function (event) {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      // A finger holds on to what it touched; let go of it, so that sliding off is noticed.
+      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      release();
+      button.classList.add('down');
+      queue([TYPE_KEY, code, 0]);
+      timer = setTimeout(again, HOLD_DELAY);
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('pointerleave', release);
+    // A press that came without a pointer (assistive technology) still types the key once.
+    button.addEventListener('click', function (event) {
+      if (event.detail === 0) queue([TYPE_KEY, code, 0]);
+    });
+  });
+  clusters.forEach(function (cluster) {
+    cluster.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    cluster.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  });
+  document.addEventListener('dblclick', function (event) { event.preventDefault(); });
+
+  // ---- Pointers on the picture's area, for the session's drags and cursor ----
+
+  // The picture's area (the chosen layout's whole device pixels), in CSS px from the window's
+  // corner: pointer positions are handed over from its top-left corner.
+  var area = { left: 0, top: 0 };
+  var captured = null;  // the pointer held on to between its press and its release
+
+  // The main button, the first finger or a pen's tip; not the mouse's other buttons or another finger.
+  function primary(event) {
+    return event.isPrimary && !(event.pointerType === 'mouse' && event.button > 0);
+  }
+  function sendPointer(kind, event, isPrimary) {
+    queue([kind, event.clientX - area.left, event.clientY - area.top, isPrimary ? 1 : 0,
+      event.pointerType === 'mouse' ? 1 : 0]);
+  }
+  stage.addEventListener('pointerdown', function (event) {
+    event.preventDefault();
+    var isPrimary = primary(event);
+    if (isPrimary && captured === null) {
+      captured = event.pointerId;
+      stage.setPointerCapture(event.pointerId);
+    }
+    sendPointer(PRESS, event, isPrimary);
+  });
+  stage.addEventListener('pointermove', function (event) {
+    sendPointer(MOVE, event, event.isPrimary);
+  });
+  stage.addEventListener('pointerup', function (event) {
+    if (event.pointerId === captured) captured = null;
+    sendPointer(RELEASE, event, primary(event));
+  });
+  function cancel(event) {
+    if (event.pointerId !== captured) return;
+    captured = null;
+    queue([CANCEL]);
+  }
+  stage.addEventListener('pointercancel', cancel);
+  stage.addEventListener('lostpointercapture', cancel);
+  stage.addEventListener('pointerleave', function (event) {
+    if (event.pointerType === 'mouse' && captured === null) queue([LEAVE]);
+  });
+  // WebKit, letting go of the captured pointer, says the mouse left the picture and came back,
+  // with no move after: where it came back is where it rests.
+  stage.addEventListener('pointerenter', function (event) {
+    if (event.pointerType === 'mouse' && captured === null) sendPointer(MOVE, event, true);
+  });
+  stage.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+  // ---- The bar: keys shown or hidden, fullscreen, save ----
+
+  // The keys are shown at the start where fingers or a pen are the main pointer.
+  var keysShown = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  function showKeys(shown) {
+    keysShown = shown;
+    status.keys = shown;
+    clusters.forEach(function (cluster) { cluster.hidden = !shown; });
+    if (!shown) holds.forEach(function (stop) { stop(); });
+    toggleButton.textContent = shown ? 'キーをかくす' : 'キーを出す';
+    toggleButton.setAttribute('aria-expanded', String(shown));
+  }
+  showKeys(keysShown);
+  toggleButton.addEventListener('click', function () {
+    showKeys(!keysShown);
+    toggleButton.blur();
+    refit();
+  });
+
+  saveButton.addEventListener('click', function () {
+    saveButton.blur();
+    queue([SAVE, 0]);
+  });
+
+  // A saved picture (PNG bytes from the program), downloaded under the name the session chose.
+  function download(name, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    status.saved += 1;
+  }
+
+  restartButton.addEventListener('click', startProgram);
+
+  // Fullscreen, where the browser allows it for the page.
+  var requestFull = root.requestFullscreen || root.webkitRequestFullscreen;
+  function fullElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
+  if (!requestFull || !(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
+    fullButton.hidden = true;
+  }
+  function toggleFullscreen() {
+    if (fullButton.hidden) return;
+    var result = fullElement() ? (document.exitFullscreen || document.webkitExitFullscreen).call(document)
+      : requestFull.call(root);
+    if (result && result.catch) result.catch(function () {});
+  }
+  fullButton.addEventListener('click', function () {
+    toggleFullscreen();
+    fullButton.blur();
+  });
+  function fullLabel() { fullButton.textContent = fullElement() ? '全画面を終わる' : '全画面'; }
+  document.addEventListener('fullscreenchange', fullLabel);
+  document.addEventListener('webkitfullscreenchange', fullLabel);
+
+  // ---- Layout: the picture as large as the window allows, the controls around it ----
+
+  // The arrangements of controls possible in the window now, each with the area it leaves to
+  // the picture. The program picks the one that shows the picture largest (showLayout). Sizes
+  // come from the window and the constants above, so that no layout of the page is needed.
+  var layouts = [];
+  function measureLayouts() {
+    var width = window.innerWidth, height = window.innerHeight;
+    var ratio = window.devicePixelRatio || 1;
+    var buttons = fullButton.hidden ? 2 : 3;
+    var buttonWidth = Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - (buttons - 1) * KEY_GAP) / buttons));
+    var row = { width: buttons * buttonWidth + (buttons - 1) * KEY_GAP, height: BUTTON_HEIGHT };
+    var column = { width: buttonWidth, height: buttons * BUTTON_HEIGHT + (buttons - 1) * KEY_GAP };
+    var cluster = function (k) { return 3 * k + 2 * KEY_GAP; };
+    layouts = [];
+    function add(name, area, key, place) {
+      layouts.push({ name: name, area: area, device: deviceArea(area, ratio), key: key, buttonWidth: buttonWidth,
+        place: place });
+    }
+    if (!keysShown) {
+      // The bar under the picture, or beside it.
+      var barRow = row.height + 2 * EDGE;
+      add('bar-below', { x: 0, y: 0, width: width, height: height - barRow }, 0, {
+        bar: { x: (width - row.width) / 2, y: height - EDGE - row.height, column: false }
+      });
+      var barColumn = column.width + 2 * EDGE;
+      add('bar-beside', { x: 0, y: 0, width: width - barColumn, height: height }, 0, {
+        bar: { x: width - EDGE - column.width, y: (height - column.height) / 2, column: true }
+      });
+    } else if (width > height) {
+      // Landscape: the keys in a strip along the bottom, at most a quarter of the height ...
+      var k = Math.min(KEY_MAX, Math.floor((height / 4 - 2 * EDGE - 2 * KEY_GAP) / 3));
+      var stripWidth = 2 * cluster(k) + column.width + 2 * GROUP_GAP;
+      if (k >= KEY_MIN && stripWidth + 2 * EDGE <= width) {
+        var strip = cluster(k) + 2 * EDGE;
+        var left = (width - stripWidth) / 2, top = height - EDGE - cluster(k);
+        add('keys-below', { x: 0, y: 0, width: width, height: height - strip }, k, {
+          arrows: { x: left, y: top },
+          digits: { x: left + cluster(k) + GROUP_GAP, y: top },
+          bar: { x: left + 2 * (cluster(k) + GROUP_GAP), y: top + (cluster(k) - column.height) / 2, column: true }
+        });
+      }
+      // ... or beside the picture, the arrows left and the digits right (a phone's two thumbs).
+      var kb = Math.max(28, Math.min(KEY_MIN, Math.floor((height - 2 * EDGE - GROUP_GAP - column.height - 2 * KEY_GAP) / 3)));
+      var side = Math.max(cluster(kb), column.width) + EDGE + EDGE / 2;
+      var leftColumn = cluster(kb) + GROUP_GAP + column.height;
+      add('keys-beside', { x: side, y: 0, width: width - 2 * side, height: height }, kb, {
+        arrows: { x: (side - cluster(kb)) / 2, y: (height - leftColumn) / 2 },
+        bar: { x: (side - column.width) / 2, y: (height - leftColumn) / 2 + cluster(kb) + GROUP_GAP, column: true },
+        digits: { x: width - side + (side - cluster(kb)) / 2, y: (height - cluster(kb)) / 2 }
+      });
+    } else {
+      // Portrait: the picture above, the keys and the bar under it.
+      var kp = Math.max(32, Math.min(KEY_MAX, Math.floor((width - 2 * EDGE - GROUP_GAP - 4 * KEY_GAP) / 6)));
+      var pair = 2 * cluster(kp) + GROUP_GAP;
+      var block = cluster(kp) + GROUP_GAP / 2 + row.height;
+      var topPad = height - EDGE - block;
+      add('keys-below', { x: 0, y: 0, width: width, height: topPad - EDGE }, kp, {
+        arrows: { x: (width - pair) / 2, y: topPad },
+        digits: { x: (width - pair) / 2 + cluster(kp) + GROUP_GAP, y: topPad },
+        bar: { x: (width - row.width) / 2, y: topPad + cluster(kp) + GROUP_GAP / 2, column: false }
+      });
+    }
+    return layouts.map(function (layout) { return layout.device; });
+  }
+
+  // The whole device pixels inside an area given in CSS px.
+  function deviceArea(area, ratio) {
+    var left = Math.ceil(area.x * ratio - 1e-6), top = Math.ceil(area.y * ratio - 1e-6);
+    var right = Math.floor((area.x + area.width) * ratio + 1e-6);
+    var bottom = Math.floor((area.y + area.height) * ratio + 1e-6);
+    return { x: left, y: top, width: Math.max(0, right - left), height: Math.max(0, bottom - top) };
+  }
+
+  function place(element, x, y, width, height) {
+    element.style.left = x + 'px';
+    element.style.top = y + 'px';
+    if (width !== undefined) {
+      element.style.width = width + 'px';
+      element.style.height = height + 'px';
+    }
+  }
+
+  // Arranges the page as layout `index`: the controls, and the picture's area.
+  var chosen = null;
+  function showLayout(index) {
+    var layout = layouts[index];
+    var ratio = window.devicePixelRatio || 1;
+    var spots = layout.place;
+    chosen = { layout: layout, ratio: ratio };
+    place(stage, layout.area.x, layout.area.y, layout.area.width, layout.area.height);
+    if (spots.arrows) {
+      clusters.forEach(function (cluster) { cluster.style.setProperty('--k', layout.key + 'px'); });
+      place(arrows, spots.arrows.x, spots.arrows.y);
+      place(digits, spots.digits.x, spots.digits.y);
+    }
+    bar.style.setProperty('--bw', layout.buttonWidth + 'px');
+    bar.classList.toggle('column', spots.bar.column);
+    place(bar, spots.bar.x, spots.bar.y);
+    area = { left: layout.device.x / ratio, top: layout.device.y / ratio };
+    status.layout = layout.name;
+  }
+
+  // Where the picture is shown, in CSS px, and how it is scaled.
+  var fit = { kind: WHOLE, width: 0, height: 0, wholeScale: 1 };
+
+  // Shows the picture (ImageData, 640 x 400; null: the one on show) where the session placed it: [x, y] its corner in
+  // the area's device pixels, [width, height] its size in device pixels, then FitPicture's kind
+  // and whole scale.
+  function present(image, at) {
+    if (image) {
+      context.putImageData(image, 0, 0);
+      status.frames += 1;
+      if (status.frames === 1) {
+        performance.mark('gaikaku-first-frame');
+        revealControls();
+      }
+    }
+    var ratio = chosen.ratio, device = chosen.layout.device;
+    var width = at[2], height = at[3], kind = at[4], wholeScale = at[5];
+    var left = device.x + at[0], top = device.y + at[1];
+    // A transform, unlike CSS sizes and offsets (kept by the layout in 1/64 px), places and
+    // scales the picture exactly at every pixel ratio.
+    var shift = 'translate(' + left / ratio + 'px, ' + top / ratio + 'px) ';
+    if (kind === WHOLE) {
+      canvas.style.transform = shift + 'scale(' + wholeScale / ratio + ')';
+      canvas.classList.remove('off');
+      view.hidden = true;
+    } else {
+      if (view.width !== width || view.height !== height) {
+        view.width = width;
+        view.height = height;
+        view.style.width = width + 'px';
+        view.style.height = height + 'px';
+      }
+      view.style.transform = shift + 'scale(' + 1 / ratio + ')';
+      view.hidden = false;
+      canvas.classList.add('off');
+      if (!viewContext) viewContext = view.getContext('2d', { alpha: false });
+      if (kind === SHARP) {
+        if (!middle) {
+          middle = document.createElement('canvas');
+          middleContext = middle.getContext('2d', { alpha: false });
+        }
+        if (middle.width !== WIDTH * wholeScale) {
+          middle.width = WIDTH * wholeScale;
+          middle.height = HEIGHT * wholeScale;
+        }
+      }
+    }
+    fit = { kind: kind, width: width, height: height, wholeScale: wholeScale };
+    status.scale = width / WIDTH;
+    status.kind = KIND_NAMES[kind];
+    status.picture = { left: left / ratio, top: top / ratio, width: width / ratio, height: height / ratio };
+    status.fitted = window.innerWidth + 'x' + window.innerHeight + '@' + ratio;
+    body.classList.add('fitted');
+    scheduleView();
+  }
+
+  // Shows the controls once the first picture has been painted.
+  function revealControls() {
+    requestAnimationFrame(function () {
+      setTimeout(function () { body.classList.remove('starting'); }, 0);
+    });
+  }
+
+  // Sharp and smooth scaling draw the frame into #view once per display frame.
+  var viewScheduled = false;
+  function scheduleView() {
+    if (fit.kind === WHOLE) {
+      status.shown = status.frames;
+      return;
+    }
+    if (viewScheduled) return;
+    viewScheduled = true;
+    requestAnimationFrame(drawView);
+  }
+  function drawView() {
+    viewScheduled = false;
+    if (fit.kind === WHOLE) return;
+    if (fit.kind === SHARP) {
+      // Nearest neighbour to the next whole multiple, then a linear reduction to the exact size:
+      // edges soften by at most one device pixel and every line keeps an even thickness.
+      middleContext.imageSmoothingEnabled = false;
+      middleContext.drawImage(canvas, 0, 0, middle.width, middle.height);
+      viewContext.imageSmoothingEnabled = true;
+      viewContext.imageSmoothingQuality = 'low';
+      viewContext.drawImage(middle, 0, 0, fit.width, fit.height);
+    } else {
+      viewContext.imageSmoothingEnabled = true;
+      viewContext.imageSmoothingQuality = 'medium';
+      viewContext.drawImage(canvas, 0, 0, fit.width, fit.height);
+    }
+    status.shown = status.frames;
+  }
+
+  // Refit when the window changes size or turns, goes fullscreen, and when the pixel ratio
+  // changes (browser zoom, another monitor).
+  function refit() { queue([FIT]); }
+  function watchRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    if (!query.addEventListener) return;
+    query.addEventListener('change', function () { refit(); watchRatio(); }, { once: true });
+  }
+  window.addEventListener('resize', refit);
+  window.addEventListener('orientationchange', refit);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', refit);
+  watchRatio();
+
+  startProgram();
+})();
