@@ -3,8 +3,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "console/number_text.h"
 
 namespace gaikaku {
 
@@ -52,23 +52,16 @@ ParsedScript Fail(std::size_t index, std::string message) {
   return {std::nullopt, ScriptError{index + 1, std::move(message)}};
 }
 
-// Numbers separated by commas: decimals with an optional sign and exponent, nothing else.
+// Numbers separated by commas: decimals with an optional sign and fraction, nothing else.
 std::optional<std::vector<double>> Numbers(std::string_view text) {
   std::vector<double> numbers;
   while (true) {
     const std::size_t comma = text.find(',');
     const std::string_view part = text.substr(0, comma);
-    if (part.empty() || part.size() > 32) return std::nullopt;
-    for (char c : part) {
-      if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
-        return std::nullopt;
-      }
-    }
-    const std::string copy(part);
-    char* end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
-    numbers.push_back(value);
+    if (part.size() > 200) return std::nullopt;
+    const std::optional<double> value = ReadDecimal(part);
+    if (!value) return std::nullopt;
+    numbers.push_back(*value);
     if (comma == std::string_view::npos) return numbers;
     text.remove_prefix(comma + 1);
   }
@@ -138,16 +131,6 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
   return std::nullopt;
 }
 
-// The shortest decimal text that reads back as the same float.
-std::string FloatText(float value) {
-  char text[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(text, nullptr) == value) break;
-  }
-  return text;
-}
-
 }  // namespace
 
 ParsedScript ParseKeyScript(std::string_view text) {
@@ -183,7 +166,7 @@ ParsedScript ParseKeyScript(std::string_view text) {
     } else {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte > 0x7E) {
-        return Fail(i, "not a printable ASCII character (code " + std::to_string(byte) + ")");
+        return Fail(i, "not a printable ASCII character (code " + IntegerText(byte) + ")");
       }
       item.key = Key{c};
       ++i;
@@ -232,7 +215,7 @@ std::string ItemInScriptNotation(const ScriptItem& item) {
     case Kind::Shape:
       return "{shape}";
     case Kind::Size: {
-      std::string text = "{size " + std::to_string(item.width) + "," + std::to_string(item.height);
+      std::string text = "{size " + IntegerText(item.width) + "," + IntegerText(item.height);
       if (item.devicePerUnit != 1 || item.devicePerLogical != item.devicePerUnit) {
         text += "," + FloatText(item.devicePerUnit);
       }

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "console/number_text.h"
+
 #include "console/key_script.h"
 #include "shell/program.h"
 
@@ -25,7 +27,7 @@ ParsedMoment ParseMoment(std::string_view script) {
   ParsedMoment moment;
   const ParsedScript parsed = ParseKeyScript(script);
   if (parsed.error) {
-    moment.error = "position " + std::to_string(parsed.error->position) + ": " + parsed.error->message;
+    moment.error = "position " + IntegerText(static_cast<std::int64_t>(parsed.error->position)) + ": " + parsed.error->message;
     return moment;
   }
   for (const ScriptGroup& group : parsed.script->groups) {
@@ -35,7 +37,7 @@ ParsedMoment ParseMoment(std::string_view script) {
       return moment;
     }
     if (moment.keys.size() == kMomentKeysMost) {
-      moment.error = "too many keys: at most " + std::to_string(kMomentKeysMost);
+      moment.error = "too many keys: at most " + IntegerText(kMomentKeysMost);
       moment.keys.clear();
       return moment;
     }

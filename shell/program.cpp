@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "console/number_text.h"
+
 #include "lesson/edit_shape.h"
 #include "shell/shell.h"
 
@@ -59,7 +61,7 @@ void Program::Restart(std::size_t drawFromClear) {
 
 std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
   if (keys.size() > kHistoryCapacity) {
-    return "too many keys: at most " + std::to_string(kHistoryCapacity);
+    return "too many keys: at most " + IntegerText(kHistoryCapacity);
   }
   std::copy(keys.begin(), keys.end(), history_.begin());
   size_ = position_ = keys.size();
