@@ -17,6 +17,7 @@
 #include "bench/key_scenario.h"
 #include "console/frontend.h"
 #include "window/palette_pixels.h"
+#include "window/window_session.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
 #include "shell/program.h"
@@ -201,7 +202,56 @@ void HistoryBack(benchmark::State& bench, std::size_t count) {
   bench.counters["keys"] = static_cast<double>(count);
 }
 
+// The window session at a wait: the screen composed and compared with the one on show, and
+// presented (converted to window pixels, as the desktop's texture upload does) only when it
+// changed. `changes`: whether every wait brings a new picture.
+class ConvertingPlatform final : public WindowPlatform {
+ public:
+  std::optional<RunEnd> TakeEvents(WindowSession&, bool, std::optional<std::uint64_t>) override {
+    return std::nullopt;
+  }
+  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession&) override { return std::nullopt; }
+  void Present(const Frame& frame, const PictureLayout& /*layout*/) override {
+    ConvertFrame<Argb>(frame, pixels_->data(), kSurfaceWidth * 4);
+    benchmark::DoNotOptimize(pixels_->data());
+  }
+  void ShowCursor(Cursor) override {}
+  void ShowStatus(std::string_view) override {}
+  void ToggleFullscreen() override {}
+  NewFile WriteNewFile(std::string_view, std::span<const std::uint8_t>) override { return {}; }
+  std::uint64_t NowMs() override { return 0; }
+  std::tm LocalTime() override { return {}; }
+
+ private:
+  std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();
+};
+
+class ScreenView final : public ProgramView {
+ public:
+  Screen screen_model;
+  const Screen& screen() const override { return screen_model; }
+  MovableVertices Movable() const override { return {}; }
+};
+
+void SessionWait(benchmark::State& bench, bool changes) {
+  ConvertingPlatform platform;
+  auto session = std::make_unique<WindowSession>(platform);
+  auto view = std::make_unique<ScreenView>();
+  view->screen_model.Locate(24, 5);
+  view->screen_model.Print("多角形の外角の和");
+  session->AtWait(*view);
+  int n = 0;
+  for (auto _ : bench) {
+    if (changes) view->screen_model.DrawLine({0, 0}, {639, static_cast<float>(n++ % 400)}, n % 15 + 1);
+    session->AtWait(*view);
+  }
+}
+
 void RegisterKeyCosts() {
+  benchmark::RegisterBenchmark("SessionWait/unchanged_screen", [](benchmark::State& b) { SessionWait(b, false); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("SessionWait/changed_screen", [](benchmark::State& b) { SessionWait(b, true); })
+      ->Unit(benchmark::kMicrosecond);
   for (const std::size_t count : {std::size_t{1000}, std::size_t{20000}}) {
     benchmark::RegisterBenchmark(("HistoryBack/" + std::to_string(count) + "_keys").c_str(),
                                  [count](benchmark::State& bench) { HistoryBack(bench, count); })
