@@ -37,6 +37,7 @@ class ScreenConsole final : public Console {
   // ClearScreen on (0: at once), so that a run re-created from its keys draws only the picture
   // it ends on.
   void Restart(std::size_t drawFromClear = 0);
+  static constexpr std::size_t kNeverDraws = static_cast<std::size_t>(-1);
   // How many times the screen was cleared since the restart.
   std::size_t clears() const { return clears_; }
 

@@ -87,7 +87,7 @@ RunEnd Program::Run() {
     std::size_t drawFromClear = 0;
     if (position_ > 0) {
       // Where the moment's last picture begins: the pass that counts the clears, drawing nothing.
-      Restart(kHistoryCapacity * 4);
+      Restart(ScreenConsole::kNeverDraws);
       silent_ = true;
       try {
         RunMenu(console_, state_, phase_);
@@ -150,14 +150,14 @@ std::optional<RunEnd> Program::WaitForKey(const ProgramView& view, KeyQueue& key
     }
   }
   // The key this wait reads: a new one after going back drops the keys that were undone.
-  if (size_ < kHistoryCapacity && !full_) {
-    size_ = read_;
-    history_[size_++] = keys.Front();
+  // Past the history's room the run goes on unrecorded, and no step through it is taken.
+  if (!full_ && read_ < kHistoryCapacity) {
+    history_[read_] = keys.Front();
+    size_ = position_ = read_ + 1;
   } else {
     full_ = true;
   }
   ++read_;
-  position_ = read_;
   return std::nullopt;
 }
 

@@ -57,8 +57,10 @@ class Program final : public ProgramView, private Frontend {
   const LessonPhase& phase() const { return phase_; }
 
   // The keys that lead to the moment shown, and how many more the history holds beyond it.
+  // Once the history is full they are its first kHistoryCapacity keys, and HistoryFull() says so.
   std::span<const Key> MomentKeys() const { return {history_.data(), position_}; }
   std::size_t KeysAhead() const { return size_ - position_; }
+  bool HistoryFull() const { return full_; }
 
  private:
   // The console's front end: keys from the history while a moment is re-created, else from the
