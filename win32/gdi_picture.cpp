@@ -7,42 +7,43 @@
 
 namespace gaikaku {
 
-HDC EnlargedFrame::At(HDC screen, int scale, const Frame& frame, const BITMAPINFO* info) {
-  if (scale != scale_ || dc_ == nullptr) {
+HDC ReducedFrame::At(HDC screen, const PictureFit& fit, const Frame& frame) {
+  if (dc_ == nullptr || !reduction_ || !(reduction_->fit() == fit)) {
     Release();
-    if (!Create(screen, scale)) return nullptr;
+    if (!Create(screen, fit)) return nullptr;
   }
   if (!current_) {
-    SetStretchBltMode(dc_, COLORONCOLOR);
-    StretchDIBits(dc_, 0, 0, kSurfaceWidth * scale, kSurfaceHeight * scale, 0, 0, kSurfaceWidth,
-                  kSurfaceHeight, frame.data(), info, DIB_RGB_COLORS, SRCCOPY);
+    GdiFlush();  // GDI may still be reading the section
+    reduction_->Reduce<Argb>(frame, {pixels_, static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height)},
+                             static_cast<std::size_t>(fit.width));
     current_ = true;
   }
   return dc_;
 }
 
-bool EnlargedFrame::Create(HDC screen, int scale) {
+bool ReducedFrame::Create(HDC screen, const PictureFit& fit) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = kSurfaceWidth * scale;
-  info.bmiHeader.biHeight = -kSurfaceHeight * scale;
+  info.bmiHeader.biWidth = fit.width;
+  info.bmiHeader.biHeight = -fit.height;  // rows top down
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biBitCount = 32;         // B, G, R, unused: Argb's word in memory
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   dc_ = CreateCompatibleDC(screen);
-  if (bitmap_ == nullptr || dc_ == nullptr) {
+  if (bitmap_ == nullptr || dc_ == nullptr || bits == nullptr) {
     Release();
     return false;
   }
   previous_ = SelectObject(dc_, bitmap_);
-  scale_ = scale;
+  pixels_ = static_cast<std::uint32_t*>(bits);
+  reduction_.emplace(fit);
   current_ = false;
   return true;
 }
 
-void EnlargedFrame::Release() {
+void ReducedFrame::Release() {
   if (dc_ != nullptr) {
     if (previous_ != nullptr) SelectObject(dc_, previous_);
     DeleteDC(dc_);
@@ -51,7 +52,8 @@ void EnlargedFrame::Release() {
   dc_ = nullptr;
   bitmap_ = nullptr;
   previous_ = nullptr;
-  scale_ = 0;
+  pixels_ = nullptr;
+  reduction_.reset();
   current_ = false;
 }
 
@@ -70,7 +72,7 @@ GdiPicture::GdiPicture() : frame_(std::make_unique<Frame>()), info_{} {
 
 void GdiPicture::Upload(const Frame& frame) {
   *frame_ = frame;
-  enlarged_.FrameChanged();
+  reduced_.FrameChanged();
 }
 
 void GdiPicture::Paint(HDC dc, const RECT& client, const PictureLayout& layout) {
@@ -89,18 +91,15 @@ void GdiPicture::Paint(HDC dc, const RECT& client, const PictureLayout& layout) 
                   frame_->data(), Info(), DIB_RGB_COLORS, SRCCOPY);
     return;
   }
-  // Reduced smoothly: from the enlarged frame (sharp), or from the frame itself when the area
-  // is smaller than the picture or there is no room for the enlarged one.
-  SetStretchBltMode(dc, HALFTONE);
-  SetBrushOrgEx(dc, 0, 0, nullptr);
-  const int scale = layout.fit.wholeScale;
   if (layout.fit.kind == ScaleKind::Sharp) {
-    if (const HDC enlarged = enlarged_.At(dc, scale, *frame_, Info())) {
-      StretchBlt(dc, layout.x, layout.y, width, height, enlarged, 0, 0, kSurfaceWidth * scale,
-                 kSurfaceHeight * scale, SRCCOPY);
+    if (const HDC reduced = reduced_.At(dc, layout.fit, *frame_)) {
+      BitBlt(dc, layout.x, layout.y, width, height, reduced, 0, 0, SRCCOPY);
       return;
     }
   }
+  // Reduced smoothly: an area smaller than the picture, or no room for the reduced one.
+  SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
   StretchDIBits(dc, layout.x, layout.y, width, height, 0, 0, kSurfaceWidth, kSurfaceHeight,
                 frame_->data(), Info(), DIB_RGB_COLORS, SRCCOPY);
 }

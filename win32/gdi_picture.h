@@ -4,40 +4,44 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/surface.h"
 #include "window/placement.h"
+#include "window/sharp_reduction.h"
 
 namespace gaikaku {
 
-// The frame enlarged by a whole multiple, off screen: the first half of sharp scaling.
-class EnlargedFrame {
+// The picture reduced sharply by the program itself (the same pixels on Windows and under
+// wine, whatever GDI's filters do), in a 32-bit DIB of the fit's size, blitted 1:1.
+class ReducedFrame {
  public:
-  EnlargedFrame() = default;
-  EnlargedFrame(const EnlargedFrame&) = delete;
-  EnlargedFrame& operator=(const EnlargedFrame&) = delete;
-  ~EnlargedFrame() { Release(); }
+  ReducedFrame() = default;
+  ReducedFrame(const ReducedFrame&) = delete;
+  ReducedFrame& operator=(const ReducedFrame&) = delete;
+  ~ReducedFrame() { Release(); }
 
-  // A memory DC holding `frame` (drawn through `info`) at `scale` times, or nullptr when GDI
-  // has no room for it.
-  HDC At(HDC screen, int scale, const Frame& frame, const BITMAPINFO* info);
+  // A memory DC holding `frame` reduced to `fit`, or nullptr when GDI has no room for it.
+  HDC At(HDC screen, const PictureFit& fit, const Frame& frame);
   void FrameChanged() { current_ = false; }
 
  private:
-  bool Create(HDC screen, int scale);
+  bool Create(HDC screen, const PictureFit& fit);
   void Release();
 
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ previous_ = nullptr;
-  int scale_ = 0;
+  std::uint32_t* pixels_ = nullptr;
+  std::optional<SharpReduction> reduction_;
   bool current_ = false;
 };
 
-// Paints frames by FitPicture's kind: a whole-number scale by nearest neighbour; "sharp", from
-// the enlarged frame smoothly (HALFTONE) down to the exact size; below 640 x 400 smoothly. Black
-// bars around the picture.
+// Paints frames by FitPicture's kind: a whole-number scale by nearest neighbour; "sharp" by the
+// program's own reduction (nearest to the whole multiple, linear down to the exact size); below
+// 640 x 400 smoothly (HALFTONE). Black bars around the picture.
 class GdiPicture {
  public:
   GdiPicture();
@@ -58,7 +62,7 @@ class GdiPicture {
 
   std::unique_ptr<Frame> frame_;
   PaletteBitmapInfo info_;
-  EnlargedFrame enlarged_;
+  ReducedFrame reduced_;
 };
 
 }  // namespace gaikaku

@@ -1,0 +1,33 @@
+// The taps of the sharp reduction along one axis, and the reduction made for one fit.
+#include "window/sharp_reduction.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gaikaku {
+
+std::vector<ReductionTap> ReductionTaps(int size, int frameSize, int scale) {
+  std::vector<ReductionTap> taps;
+  if (size <= 0 || frameSize <= 0 || scale <= 0) return taps;
+  taps.reserve(static_cast<std::size_t>(size));
+  const std::int64_t enlarged = std::int64_t{frameSize} * scale;
+  for (int i = 0; i < size; ++i) {
+    // The sample point in enlarged pixels, in 1/256: (i + 0.5) * enlarged / size - 0.5.
+    const std::int64_t point = ((2 * std::int64_t{i} + 1) * enlarged * 256) / (2 * std::int64_t{size}) - 128;
+    std::int64_t first = point >= 0 ? point / 256 : -1;
+    std::int64_t weight = point >= 0 ? point % 256 : 0;
+    std::int64_t second = first + 1;
+    first = std::clamp<std::int64_t>(first, 0, enlarged - 1);
+    second = std::clamp<std::int64_t>(second, 0, enlarged - 1);
+    if (first == second) weight = 0;
+    taps.push_back({static_cast<std::uint16_t>(first / scale), static_cast<std::uint16_t>(second / scale),
+                    static_cast<std::uint16_t>(weight)});
+  }
+  return taps;
+}
+
+SharpReduction::SharpReduction(const PictureFit& fit)
+    : fit_(fit), columns_(ReductionTaps(fit.width, kSurfaceWidth, std::max(fit.wholeScale, 1))),
+      rows_(ReductionTaps(fit.height, kSurfaceHeight, std::max(fit.wholeScale, 1))) {}
+
+}  // namespace gaikaku
