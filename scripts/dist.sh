@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Puts the files a teacher copies into dist/: gaikaku.html (the lesson in any browser, one file)
-# and gaikaku.exe (the lesson on Windows, one file), built as the tests build them, and prints
-# their sizes and SHA-256 sums.
+# Puts the files a teacher copies into dist/: gaikaku.html (the lesson in any browser, one file),
+# gaikaku.exe (the lesson on Windows, one file) and site/ (the lesson for a web server: installable,
+# offline after the first visit), built as the tests build them, and prints their sizes and
+# SHA-256 sums.
 # Usage: scripts/dist.sh      (needs the packages of `scripts/install-deps.sh test`)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +32,14 @@ quiet cmake --build --preset windows -j "$jobs" --target gaikaku
 rm -rf dist
 mkdir dist
 cp build/web/web/gaikaku.html build/windows/win32/gaikaku.exe dist/
+quiet scripts/make-site.sh dist/gaikaku.html dist/site
 echo "dist/ (copy these to a USB stick, a shared folder or a web server):"
 for file in gaikaku.html gaikaku.exe; do
   printf '  %-13s %9d bytes  SHA-256 %s\n' "$file" "$(stat -c %s "dist/$file")" \
     "$(sha256sum "dist/$file" | cut -d' ' -f1)"
 done
+echo "dist/site/ (put the whole folder on a web server, under any path):"
+(cd dist/site && find . -type f | sort | while read -r file; do
+  printf '  %-28s %9d bytes\n' "${file#./}" "$(stat -c %s "$file")"
+done)
+printf '  %-28s %9d bytes\n' "in all" "$(find dist/site -type f -exec cat {} + | wc -c)"

@@ -3,7 +3,8 @@
 # Firefox and WebKit (Debian's chromium, firefox-esr and webkit2gtk-driver, all headless or on a
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # drags, held keys, saving the picture, random keys, a stress run against the page's own log
-# (Chromium); and the driver layer itself on a page of its own. An engine that cannot start
+# (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
+# and the driver layer itself on a page of its own. An engine that cannot start
 # fails the run; none is skipped.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
 #   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
@@ -28,11 +29,14 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 page=$root/build/web/web/gaikaku.html
 echo "gaikaku.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) bytes gzipped"
+site=$root/build/web/site
+scripts/make-site.sh "$page" "$site" >/dev/null
+echo "site/: $(find "$site" -type f -exec cat {} + | wc -c) bytes in all, qrcode.js $(wc -c <"$site/qrcode.js") bytes"
 
 cd web/test
 # The drivers (playwright-core, puppeteer-core, selenium-webdriver) download no browser.
 npm ci --no-audit --no-fund --loglevel=error
-export GAIKAKU_PAGE=$page GAIKAKU_REPLAY=$native/gaikaku-replay
+export GAIKAKU_PAGE=$page GAIKAKU_SITE=$site GAIKAKU_REPLAY=$native/gaikaku-replay
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 read -r -a engines <<<"${GAIKAKU_ENGINES:-chromium firefox webkit}"
@@ -47,7 +51,7 @@ for engine in "${engines[@]}"; do
   if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
     GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
       --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs \
-      layout.test.mjs drag.test.mjs hold.test.mjs save.test.mjs fuzz.test.mjs stress.test.mjs || engine_status=$?
+      layout.test.mjs drag.test.mjs hold.test.mjs save.test.mjs site.test.mjs fuzz.test.mjs stress.test.mjs || engine_status=$?
   else
     engine_status=1
   fi

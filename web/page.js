@@ -356,7 +356,8 @@
   function measureLayouts() {
     var width = window.innerWidth, height = window.innerHeight;
     var ratio = window.devicePixelRatio || 1;
-    var buttons = fullButton.hidden ? 2 : 3;
+    // The bar's shown buttons (the site's page adds one of its own).
+    var buttons = bar.querySelectorAll('button:not([hidden])').length;
     var buttonWidth = Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - (buttons - 1) * KEY_GAP) / buttons));
     var row = { width: buttons * buttonWidth + (buttons - 1) * KEY_GAP, height: BUTTON_HEIGHT };
     var column = { width: buttonWidth, height: buttons * BUTTON_HEIGHT + (buttons - 1) * KEY_GAP };

@@ -1,5 +1,6 @@
 // Chromium: Debian's chromium, headless, driven by playwright-core over the DevTools protocol.
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 
 import { chromium } from 'playwright-core';
@@ -18,6 +19,10 @@ export const capabilities = {
   collectGarbage: true,
   fractionalScale: true,
   minWidth: 0,
+  // The site over http: the network cut off for the whole context, and the devtools protocol's
+  // installability check.
+  offline: true,
+  installability: true,
 };
 
 // The chromium on PATH (or $CHROMIUM): nothing is downloaded.
@@ -122,7 +127,69 @@ class ChromiumPage extends DriverPage {
   async close() {
     if (this.cdp) await this.cdp.detach().catch(() => {});
     await this.context.close();
+    if (this.profile) rmSync(this.profile, { recursive: true, force: true, maxRetries: 3 });
   }
+
+  // A site page: the network on or off for the whole context, and what the browser says keeps
+  // the page from being installed.
+  setOffline(offline) { return this.context.setOffline(offline); }
+
+  async installabilityErrors() {
+    const cdp = await this.session();
+    return (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+  }
+
+  reload() { return this.page.reload(); }
+}
+
+// Logs a page's console errors and warnings, its faults and its requests into `log`.
+function watch(page, log) {
+  page.on('request', (request) => log.requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning') {
+      log.problems.push(`console ${message.type()}: ${message.text()}`);
+    }
+  });
+  page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
+  page.on('crash', () => log.problems.push('page crashed'));
+}
+
+// Opens a page served over http from the loopback address, in a browser with a profile of its
+// own (service workers and the installability check need one that is not incognito). Anything
+// not from the loopback server is refused, and recorded.
+export async function openSite(url, { width = 1280, height = 900, scale = 1, touch = false } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'gaikaku-chromium-'));
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: findChromium(),
+      args: ['--disable-gpu', '--disable-quic'],
+      viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+    });
+  } catch (error) {
+    rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
+  const engine = { name: 'chromium', can: capabilities, version: context.browser()?.version() ?? '' };
+  const log = { requests: [], refused: [], problems: [] };
+  await context.route('**/*', (route) => {
+    const requested = route.request().url();
+    if (/^(http:\/\/127\.0\.0\.1[:/]|data:|blob:)/.test(requested)) return route.continue();
+    log.refused.push(requested);
+    return route.abort();
+  });
+  await context.addInitScript(recorder);
+  const page = context.pages()[0] ?? await context.newPage();
+  watch(page, log);
+  const driverPage = new ChromiumPage(engine, context, page, log);
+  driverPage.profile = profile;
+  try {
+    await page.goto(url);
+  } catch (error) {
+    await driverPage.close();
+    throw error;
+  }
+  return driverPage;
 }
 
 export async function launch() {

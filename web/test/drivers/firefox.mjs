@@ -15,6 +15,8 @@ export const capabilities = {
   collectGarbage: false,
   fractionalScale: true,
   minWidth: 0,
+  offline: false,
+  installability: false,
 };
 
 const executablePath = process.env.FIREFOX ?? '/usr/bin/firefox-esr';
@@ -96,6 +98,31 @@ class FirefoxPage extends DriverPage {
   protocolRecord() { return { problems: [...this.log.problems], requests: [...this.log.requests] }; }
 
   close() { return this.context.close(); }
+
+  reload() { return this.page.reload(); }
+}
+
+// Opens a page served over http from the loopback address, in a browser of its own (its
+// service workers and stores end with it).
+export async function openSite(url, { width = 1280, height = 900, scale = 1 } = {}) {
+  const browser = await start();
+  try {
+    const engine = { name: 'firefox', can: capabilities, version: await browser.version() };
+    const page = (await browser.pages())[0] ?? await browser.newPage();
+    const log = { requests: [], problems: [] };
+    page.on('request', (request) => log.requests.push(request.url()));
+    page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
+    const viewport = { width, height, deviceScaleFactor: scale, hasTouch: false };
+    await page.setViewport(viewport);
+    await page.evaluateOnNewDocument(recorder);
+    await page.goto(url);
+    const driverPage = new FirefoxPage(engine, browser, page, log);
+    driverPage.viewport = viewport;
+    return driverPage;
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
 }
 
 export async function launch() {

@@ -34,3 +34,12 @@ export const can = engines[engineName].capabilities;
 export function launch() {
   return engines[engineName].launch();
 }
+
+// Pages served over http from the loopback address, each in a browser profile of its own where
+// the engine allows (service workers, installability): { open(url, options), close() }.
+export async function launchSite() {
+  const driver = engines[engineName];
+  if (driver.openSite) return { open: driver.openSite, close: async () => {} };
+  const browser = await driver.launch();
+  return { open: (url, options) => browser.open(url, options), close: () => browser.close() };
+}

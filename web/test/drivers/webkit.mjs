@@ -29,6 +29,8 @@ export const capabilities = {
   fractionalScale: false,
   // MiniBrowser's window does not get narrower than this many CSS pixels.
   minWidth: 447,
+  offline: false,
+  installability: false,
 };
 
 const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -186,6 +188,8 @@ class WebKitPage extends DriverPage {
     });
   }
 
+  reload() { return this.driver.navigate().refresh(); }
+
   // WebKitGTK's driver keeps no console log: errors come from the recorder in the page.
   protocolRecord() { return { problems: [], requests: [] }; }
 
@@ -193,7 +197,7 @@ class WebKitPage extends DriverPage {
     try {
       await this.driver.quit();
     } finally {
-      rmSync(this.copy, { force: true });
+      if (this.copy) rmSync(this.copy, { force: true });
     }
   }
 }
@@ -272,15 +276,20 @@ export async function launch() {
       ...engine,
       async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
         if (touch) throw new Error('WebKitGTK has no touch input over WebDriver');
+        // A page from a web server is opened as it is: no script can go ahead of it.
+        const served = /^https?:/.test(url);
+        if (served && initScripts.length) throw new Error('WebKitGTK runs no script ahead of a served page');
         if (!Number.isInteger(scale)) throw new Error(`WebKitGTK takes only whole device scales, not ${scale}`);
         // No script can be put in ahead of the page through this driver: the page is opened
         // from a copy that runs the recorder (and the test's own scripts) before its own.
-        const file = fileURLToPath(url);
-        const html = readFileSync(file, 'utf8');
-        const at = html.search(/<script\b/i);
-        if (at < 0) throw new Error(`${file} has no script`);
-        const copy = join(dir, `${copies++}-${basename(file)}`);
-        writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
+        const copy = served ? null : join(dir, `${copies++}-${basename(fileURLToPath(url))}`);
+        if (!served) {
+          const file = fileURLToPath(url);
+          const html = readFileSync(file, 'utf8');
+          const at = html.search(/<script\b/i);
+          if (at < 0) throw new Error(`${file} has no script`);
+          writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
+        }
         const driver = await within(30000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
@@ -290,7 +299,7 @@ export async function launch() {
         try {
           await driver.get('about:blank');
           await page.resizeViewport(width, height);
-          await driver.get(pathToFileURL(copy).href);
+          await driver.get(served ? url : pathToFileURL(copy).href);
         } catch (error) {
           await page.close().catch(() => {});
           throw error;

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Draws the web app's icons into web/site/icons/ with the program's own icon drawing
+(desktop/make_icon.py): the icon at 192 and 512 px, a maskable 512 px one (the icon inside the
+safe circle on a black square) and Apple's 180 px home-screen icon (opaque: iOS fills
+transparent corners with black anyway). Standard library only; run it again after changing it."""
+
+import importlib.util
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ICON_DRAWING = HERE.parent.parent / "desktop" / "make_icon.py"
+# A maskable icon may be cut to any shape inside the central circle of 80 % of its width: the
+# icon's rounded square fits that circle at this share of the width.
+MASKABLE_SHARE = 0.7
+
+
+def load_drawing():
+    spec = importlib.util.spec_from_file_location("make_icon", ICON_DRAWING)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def render(drawing, size, share, opaque):
+    """The icon at `share` of a size x size square, centred; outside it black or clear."""
+    shapes = drawing.build_shapes()
+    samples = drawing.SAMPLES
+    margin = (1 - share) / 2
+    black = (0, 0, 0)
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # PNG filter type: none
+        for x in range(size):
+            r = g = b = a = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    p = (((x + (sx + 0.5) / samples) / size - margin) / share,
+                         ((y + (sy + 0.5) / samples) / size - margin) / share)
+                    c = drawing.colour_at(p, shapes)
+                    if c is None and opaque:
+                        c = black
+                    if c is not None:
+                        r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
+            if a:
+                row += bytes((r // a, g // a, b // a, 255 * a // samples**2))
+            else:
+                row += bytes(4)
+        rows.append(bytes(row))
+    return b"".join(rows)
+
+
+def main():
+    drawing = load_drawing()
+    out = HERE / "icons"
+    out.mkdir(exist_ok=True)
+    icons = (("icon-192.png", 192, 1.0, False), ("icon-512.png", 512, 1.0, False),
+             ("icon-maskable-512.png", 512, MASKABLE_SHARE, True),
+             ("apple-touch-icon.png", 180, 1.0, True))
+    for name, size, share, opaque in icons:
+        (out / name).write_bytes(drawing.png(size, render(drawing, size, share, opaque)))
+
+
+if __name__ == "__main__":
+    main()

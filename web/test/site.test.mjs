@@ -1,0 +1,210 @@
+// The site folder (scripts/make-site.sh) served from a loopback web server: installable, opens
+// and runs a lesson offline after one visit, takes a new version on the next open with a
+// notice, and shows the page's address as a QR code that a reader decodes. What an engine's
+// driver cannot do is skipped with its reason.
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { launchSite } from './drivers/index.mjs';
+import {
+  assertSameFrame, canvasFrame, engine, launchBrowser, openPage, pagePath, playScript, replayFrame, waitIdle,
+} from './helpers.mjs';
+import { serveFolder } from './static-server.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = resolve(here, '..', '..');
+const siteDir = resolve(process.env.GAIKAKU_SITE ?? join(repo, 'build/web/site'));
+const { can } = engine;
+
+const lesson = '1{right}{right}{up}{left}{down}1xyz23456789239';
+
+// A copy of the site in a folder of its own, served while `body` runs.
+async function withSite(body) {
+  const dir = mkdtempSync(join(tmpdir(), 'gaikaku-site-'));
+  cpSync(siteDir, dir, { recursive: true });
+  const server = await serveFolder(dir);
+  try {
+    await body({ dir, server });
+  } finally {
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+let sites;
+before(async () => { sites = await launchSite(); });
+after(async () => { await sites?.close(); });
+
+async function openSite(url, options) {
+  const page = await sites.open(url, options);
+  try {
+    await waitIdle(page);
+    await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+      { what: 'the page to show its controls' });
+  } catch (error) {
+    await page.close();
+    throw error;
+  }
+  return page;
+}
+
+// Waits until the site's service worker has stored the site and serves this page.
+function waitForWorker(page) {
+  return page.waitFor(() => !!(navigator.serviceWorker && navigator.serviceWorker.controller), undefined,
+    { what: 'the service worker to serve the page', timeout: 20000 });
+}
+
+// Cuts the page off the network: the browser's own offline mode where the driver has one,
+// otherwise the server goes away.
+async function goOffline(page, server) {
+  if (can.offline) await page.setOffline(true);
+  else await server.close();
+}
+
+test('the single-file page has none of the site\'s parts', async () => {
+  const browser = await launchBrowser();
+  try {
+    const page = await openPage(browser);
+    try {
+      const parts = await page.evaluate(() => ({
+        share: !!document.getElementById('share'),
+        manifest: !!document.querySelector('link[rel=manifest]'),
+        worker: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
+      }));
+      assert.deepEqual(parts, { share: false, manifest: false, worker: false });
+    } finally {
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the site\'s files and sizes', () => {
+  const files = execFileSync('find', [siteDir, '-type', 'f'], { encoding: 'utf8' }).trim().split('\n');
+  const names = files.map((file) => file.slice(siteDir.length + 1)).sort();
+  assert.deepEqual(names, ['icons/apple-touch-icon.png', 'icons/icon-192.png', 'icons/icon-512.png',
+    'icons/icon-maskable-512.png', 'index.html', 'manifest.webmanifest', 'qrcode.js', 'site.js', 'sw.js']);
+  const total = files.reduce((sum, file) => sum + readFileSync(file).length, 0);
+  assert.ok(total < 200 * 1000, `dist/site/ is ${total} bytes`);
+  const manifest = JSON.parse(readFileSync(join(siteDir, 'manifest.webmanifest'), 'utf8'));
+  assert.equal(manifest.name, '多角形の外角の和');
+  assert.deepEqual([manifest.start_url, manifest.scope, manifest.display], ['./', './', 'standalone']);
+  // Every file the worker stores is there, and every file is stored.
+  const stored = JSON.parse(/\[("\.\/"[^\]]*)\]/.exec(readFileSync(join(siteDir, 'sw.js'), 'utf8'))[0]);
+  assert.deepEqual(stored.filter((name) => name !== './').sort(), names.filter((name) => name !== 'sw.js'));
+});
+
+test('the browser finds nothing that keeps the site from being installed', {
+  skip: !can.installability && `${engine.name}: no installability check through its driver (Chromium's devtools protocol has it)`,
+}, async () => {
+  await withSite(async ({ server }) => {
+    const page = await openSite(server.url);
+    try {
+      await waitForWorker(page);
+      assert.deepEqual(await page.installabilityErrors(), []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+test('after one visit the page opens and runs a lesson with no network', async () => {
+  await withSite(async ({ server }) => {
+    const page = await openSite(server.url);
+    try {
+      await waitForWorker(page);
+      await goOffline(page, server);
+      await page.reload();
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => location.href), server.url);
+      await playScript(page, lesson);
+      assertSameFrame(await canvasFrame(page), replayFrame(lesson), lesson);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+test('a changed site is taken on the next open, with a notice on the page', async () => {
+  await withSite(async ({ dir, server }) => {
+    const page = await openSite(server.url);
+    try {
+      await waitForWorker(page);
+      // The teacher puts a new version in the folder.
+      const work = mkdtempSync(join(tmpdir(), 'gaikaku-page-'));
+      try {
+        const changed = join(work, 'gaikaku.html');
+        writeFileSync(changed, readFileSync(pagePath, 'utf8').replace('<head>', '<head>\n<meta name="gaikaku-build" content="2">'));
+        execFileSync(join(repo, 'scripts/make-site.sh'), [changed, dir], { stdio: 'ignore' });
+      } finally {
+        rmSync(work, { recursive: true, force: true });
+      }
+      // The next open still shows the stored version, finds the new one and says so ...
+      await page.reload();
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => !!document.querySelector('meta[name=gaikaku-build]')), false);
+      await page.waitFor(() => !document.getElementById('site-notice').hidden, undefined,
+        { what: 'the notice of a new version', timeout: 20000 });
+      // ... and the one after is the new version, from the store alone.
+      await goOffline(page, server);
+      await page.reload();
+      await waitIdle(page);
+      assert.equal(await page.evaluate(() => !!document.querySelector('meta[name=gaikaku-build]')), true);
+      assert.equal(await page.evaluate(async () => (await caches.keys()).length), 1);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('生徒の端末で開く', () => {
+  // Decodes the QR code on a screenshot of the page with zbar's reader.
+  function decode(png) {
+    const dir = mkdtempSync(join(tmpdir(), 'gaikaku-qr-'));
+    try {
+      const file = join(dir, 'shot.png');
+      writeFileSync(file, png);
+      return execFileSync('zbarimg', ['-q', '--raw', file], { encoding: 'utf8' }).trim();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  const sizes = [
+    { name: 'a projector\'s 1280x800 window', width: 1280, height: 800, scale: 1 },
+    { name: 'an iPad\'s 1024x768 window at 2x', width: 1024, height: 768, scale: 2 },
+  ];
+  for (const { name, ...size } of sizes) {
+    test(`the QR code of the page's address, in ${name}; closed by Escape and by a tap`, {
+      skip: !can.fractionalScale && size.scale !== Math.round(size.scale) && 'whole scales only',
+    }, async () => {
+      await withSite(async ({ server }) => {
+        const page = await openSite(`${server.url}index.html#log`, size);
+        try {
+          const button = await page.evaluate(() => {
+            const r = document.getElementById('share').getBoundingClientRect();
+            return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+          });
+          assert.ok(button.left >= 0 && button.top >= 0 && button.right <= size.width && button.bottom <= size.height,
+            `the button is on the screen: ${JSON.stringify(button)}`);
+          for (const closing of ['Escape', 'tap']) {
+            await page.click('#share');
+            await page.waitFor(() => !document.getElementById('share-box').hidden, undefined, { what: 'the QR code' });
+            assert.equal(decode(await page.screenshot()), `${server.url}index.html`);
+            if (closing === 'Escape') await page.press('Escape');
+            else await page.pointerPress(size.width / 2, size.height / 2, 'mouse');
+            await page.waitFor(() => document.getElementById('share-box').hidden, undefined, { what: 'the QR code to close' });
+          }
+        } finally {
+          await page.close();
+        }
+      });
+    });
+  }
+});
