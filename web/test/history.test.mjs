@@ -75,13 +75,22 @@ describe('the history buttons', () => {
 
   test('a held もどる steps back again and again, as a held key repeats', async (t) => {
     await withPageAt(browser, {}, async (page) => {
-      const edits = 30;
+      const edits = 40;
       await playScript(page, '2' + '{right}'.repeat(edits));
+      await page.evaluate(() => {
+        const button = document.getElementById('back');
+        window.held = {};
+        for (const type of ['pointerdown', 'pointerup']) {
+          button.addEventListener(type, (event) => { window.held[type] = event.timeStamp; }, { once: true });
+        }
+      });
       const [x, y] = await centreOf(page, '#back');
       await page.pointerDown(x, y, 'mouse');
       await page.sleep(1200);
       await page.pointerUp();
       await settle(page);
+      // How long the page saw it held: a driver may take a while to let go.
+      const held = await page.evaluate(() => window.held.pointerup - window.held.pointerdown);
       // The picture is that of one prefix: find how far back it went.
       const frame = await canvasFrame(page);
       let steps = -1;
@@ -89,10 +98,12 @@ describe('the history buttons', () => {
         const expected = replayFrame('2' + '{right}'.repeat(edits - n));
         if (frame.every((p, i) => p === expected[i])) steps = n;
       }
-      t.diagnostic(`held 1.2 s: ${steps} steps back`);
-      // The press, the first repeat after 0.4 s, then 15 a second: some 13; a busy machine's
-      // timers may give fewer, but far more than one press.
-      assert.ok(steps >= 4 && steps <= 15, `${steps} steps back from a hold of 1.2 s`);
+      // The press, the first repeat after 0.4 s, then 15 a second; a busy machine's late timers
+      // may give a few fewer, none beyond one late timer.
+      const expected = 1 + (held < 400 ? 0 : 1 + Math.floor((held - 400) / (1000 / 15)));
+      t.diagnostic(`held ${held.toFixed(0)} ms: ${steps} steps back (${expected} for that time)`);
+      assert.ok(held >= 1180, `held ${held} ms`);
+      assert.ok(steps >= expected - 5 && steps <= expected + 1, `${steps} steps back from ${held.toFixed(0)} ms held`);
     });
   });
 
