@@ -211,14 +211,16 @@ describe('the link button', () => {
       await page.waitFor(() => window.gaikaku.copied, undefined, { what: 'the link to be copied' });
       const s = await status(page);
       link = s.link;
-      assert.equal(link, linkOf('2{right}{right}'));
+      // The page's own address (the driver may have opened a copy of the file) with the moment's keys.
+      const here = await page.evaluate(() => location.href.split('#')[0]);
+      assert.equal(link, `${here}#keys=${encodeURIComponent('2{right}{right}')}`);
       assert.deepEqual(await page.evaluate(() => window.copiedTexts), [link]);
       assert.equal(await textOf(page, '#status-line'), 'この場面のリンクをコピーしました。');
       assert.equal(await page.evaluate(() => document.getElementById('link-box').hidden), true);
       // Asking for the link is no key of the lesson.
       await assertPicture(page, '2{right}{right}', 'after the link');
     });
-    await withPageOpenedAt(link, async (page) => { await assertPicture(page, '2{right}{right}', 'the copied link'); });
+    await withPageOpenedAt(linkOf('2{right}{right}'), async (page) => { await assertPicture(page, '2{right}{right}', 'the copied link'); });
   });
 
   test('where the clipboard is refused, shows the link in a field to copy from', async () => {
@@ -228,7 +230,8 @@ describe('the link button', () => {
       await page.click('#link');
       await page.waitFor(() => !document.getElementById('link-box').hidden, undefined, { what: 'the link\'s field' });
       const field = await page.evaluate(() => document.getElementById('link-field').value);
-      assert.equal(field, linkOf('3{left}'));
+      const here = await page.evaluate(() => location.href.split('#')[0]);
+      assert.equal(field, `${here}#keys=${encodeURIComponent('3{left}')}`);
       assert.equal(await textOf(page, '#status-line'), 'この場面のリンクです。下の欄からコピーしてください。');
       // Keys typed into the field are the field's, not the lesson's.
       const frames = (await status(page)).frames;
