@@ -51,7 +51,8 @@ for engine in "${engines[@]}"; do
   if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
     GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
       --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs \
-      layout.test.mjs drag.test.mjs hold.test.mjs save.test.mjs site.test.mjs fuzz.test.mjs stress.test.mjs || engine_status=$?
+      layout.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs site.test.mjs fuzz.test.mjs \
+      stress.test.mjs || engine_status=$?
   else
     engine_status=1
   fi

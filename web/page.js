@@ -13,16 +13,22 @@
   // the window's edge, and the buttons of the bar (toggle, fullscreen, save).
   var KEY_MIN = 48, KEY_MAX = 80, KEY_GAP = 6, GROUP_GAP = 24, EDGE = 8;
   var BUTTON_WIDTH = 140, BUTTON_HEIGHT = 48;
+  // The history buttons' narrowest width in one line with the bar (their labels wrap in two).
+  var HISTORY_MIN = 72;
+  // How long the link's message stays, and that of a link that could not be opened.
+  var LINK_MS = 4000, LINK_ERROR_MS = 15000;
   // How the program scales the picture (FitPicture's kinds).
   var WHOLE = 0, SHARP = 1;
   var KIND_NAMES = ['whole', 'sharp', 'smooth'];
   // The kinds of queued events, as web_frontend.cpp reads them.
   var KEY_DOWN = 1, TYPE_KEY = 2, PRESS = 3, MOVE = 4, RELEASE = 5, CANCEL = 6, LEAVE = 7, FIT = 8,
-    SAVE = 9;
+    SAVE = 9, HISTORY = 10, LINK = 11;
+  // The history buttons' moves (web_frontend.cpp's kHistoryMoves).
+  var BACK = 0, FORWARD = 1, TO_SHAPE = 2;
   // Places of a key-down (KeyDown::Place, in web_frontend.cpp's order).
   var CHARACTER = 0, KEYPAD_DIGIT = 1, MODIFIER = 8, COMPUTER = 9, OTHER = 10;
   var CODE_PLACES = {
-    ArrowRight: 2, ArrowLeft: 3, ArrowUp: 4, ArrowDown: 5, Enter: 6, NumpadEnter: 6, F11: 7
+    ArrowRight: 2, ArrowLeft: 3, ArrowUp: 4, ArrowDown: 5, Enter: 6, NumpadEnter: 6, F11: 7, Home: 11
   };
   // Shift, Ctrl, Alt, the system keys and the lock keys, by key value.
   var MODIFIERS = /^(Shift|Control|Alt|AltGraph|Meta|OS|Super|Hyper|Fn|FnLock|CapsLock|NumLock|ScrollLock|Symbol|SymbolLock)$/;
@@ -50,6 +56,9 @@
   var endedBox = document.getElementById('ended');
   var restartButton = document.getElementById('restart');
   var faultBox = document.getElementById('fault');
+  var historyBar = document.getElementById('history');
+  var linkBox = document.getElementById('link-box');
+  var linkField = document.getElementById('link-field');
 
   var context = canvas.getContext('2d', { alpha: false });
   var viewContext = null;
@@ -61,10 +70,11 @@
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
-    picture: null, text: '', log: ''
+    picture: null, text: '', log: '', link: '', copied: false, badLink: ''
   };
   window.gaikaku = status;
-  var keepLog = location.hash === '#log';
+  var hash = addressHash();
+  var keepLog = hash.log;
 
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
@@ -107,12 +117,12 @@
           stage.className = name;
           status.pointer = name;
         },
-        showStatus: function (text) {
-          statusLine.textContent = text;
-          statusLine.hidden = !text;
-          status.text = text;
-        },
+        showStatus: showStatusText,
         showLog: function (text) { status.log = text; },
+        // The first start opens at the moment the address names; "start again" at the menu.
+        moment: function () { return status.starts === 1 ? hash.keys : ''; },
+        showBadLink: showBadLink,
+        showLink: showLink,
         toggleFullscreen: toggleFullscreen,
         download: download,
         showEnded: function () {
@@ -165,7 +175,8 @@
   // Ctrl+S and Ctrl+Shift+S save the picture), and BROWSER_KEYS.
   function browserKeeps(event) {
     if (event.ctrlKey || event.metaKey || event.altKey) {
-      return !(event.ctrlKey && !event.metaKey && !event.altKey && (event.key || '').toLowerCase() === 's');
+      return !(event.ctrlKey && !event.metaKey && !event.altKey && (event.key || '').toLowerCase() === 's') &&
+        !historyKey(event);
     }
     return BROWSER_KEYS.test(event.code) || BROWSER_KEYS.test(event.key);
   }
@@ -189,13 +200,23 @@
       spot = CHARACTER;
       character = key.toLowerCase().charCodeAt(0);
     }
-    return [KEY_DOWN, spot, character, event.altKey ? 1 : 0, event.ctrlKey ? 1 : 0, event.shiftKey ? 1 : 0,
-      event.repeat ? 1 : 0];
+    return [KEY_DOWN, spot, character, event.altKey ? 1 : 0, event.ctrlKey || event.metaKey ? 1 : 0,
+      event.shiftKey ? 1 : 0, event.repeat ? 1 : 0];
+  }
+
+  // The steps through the history: Ctrl+Z back, Ctrl+Y and Ctrl+Shift+Z forward, Ctrl+Home to the
+  // decided shape; ⌘ counts as Ctrl for them, as a Mac's undo and redo are ⌘Z and ⌘⇧Z (elsewhere
+  // the system key with Z never reaches a page as a browser shortcut).
+  function historyKey(event) {
+    var key = (event.key || '').toLowerCase();
+    return !event.altKey && (event.ctrlKey || event.metaKey) && (key === 'z' || key === 'y' || event.code === 'Home');
   }
 
   window.addEventListener('keydown', function (event) {
-    // A key an input method is composing with (key code 229) is the input method's.
-    if (!program || program.ended || event.isComposing || event.keyCode === 229 || browserKeeps(event)) return;
+    // A key an input method is composing with (key code 229) is the input method's; the link's
+    // text field keeps its own keys (selecting, copying).
+    if (!program || program.ended || event.isComposing || event.keyCode === 229 || event.target === linkField ||
+      browserKeeps(event)) return;
     event.preventDefault();
     queue(keyDownEvent(event));
   }, true);
@@ -327,6 +348,109 @@
 
   restartButton.addEventListener('click', startProgram);
 
+  // ---- The history: back, forward, the decided shape, and the link of the moment shown ----
+
+  // What the page's address asks for: `log` (#log: the tests' hook) and `keys` (#keys=SCRIPT: the
+  // moment to open at, its key script URL-encoded), joined by "&". A script that cannot be
+  // decoded is told at once, and the page opens at the menu.
+  function addressHash() {
+    var asked = { log: false, keys: '' };
+    location.hash.slice(1).split('&').forEach(function (part) {
+      if (part === 'log') asked.log = true;
+      if (part.slice(0, 5) !== 'keys=') return;
+      try {
+        asked.keys = decodeURIComponent(part.slice(5));
+      } catch (error) {
+        showBadLink('the link\'s %-escapes cannot be decoded');
+      }
+    });
+    return asked;
+  }
+  // A new #keys= in the address bar only changes the hash: opening it means loading anew.
+  window.addEventListener('hashchange', function () {
+    if (/(^#|&)keys=/.test(location.hash)) location.reload();
+  });
+
+  // A message of the page's own in the status line, for `ms` milliseconds.
+  var noticeTimer = 0;
+  function notice(text, ms) {
+    clearTimeout(noticeTimer);
+    showStatusText(text);
+    noticeTimer = setTimeout(function () {
+      if (status.text === text) showStatusText('');
+    }, ms);
+  }
+  function showStatusText(text) {
+    statusLine.textContent = text;
+    statusLine.hidden = !text;
+    status.text = text;
+  }
+
+  // A link that names no moment of the lesson: why, for the teacher, while the menu shows.
+  function showBadLink(why) {
+    status.badLink = why;
+    notice('リンクの場面を開けませんでした (' + why + ')。メニューから始めます。', LINK_ERROR_MS);
+  }
+
+  // The link of the moment shown, from its key script: copied to the clipboard, or, where the
+  // browser refuses that (a page opened from a file, say), shown in a field to copy by hand.
+  function showLink(script) {
+    var link = location.href.split('#')[0] + '#keys=' + encodeURIComponent(script);
+    status.link = link;
+    status.copied = false;
+    function refused() {
+      linkField.value = link;
+      linkBox.hidden = false;
+      linkField.focus();
+      linkField.select();
+      notice('この場面のリンクです。下の欄からコピーしてください。', LINK_MS);
+    }
+    var clipboard = navigator.clipboard;
+    if (!clipboard || !clipboard.writeText) return refused();
+    clipboard.writeText(link).then(function () {
+      status.copied = true;
+      linkBox.hidden = true;
+      notice('この場面のリンクをコピーしました。', LINK_MS);
+    }, refused);
+  }
+  document.getElementById('link-close').addEventListener('click', function () { linkBox.hidden = true; });
+
+  // A history button acts when pressed; back and forward repeat while held, as the on-screen
+  // keys do. A press without a pointer (the keyboard, assistive technology) acts once.
+  function historyButton(id, act, repeats) {
+    var button = document.getElementById(id);
+    var timer = 0;
+    function release() {
+      clearTimeout(timer);
+      timer = 0;
+      button.classList.remove('down');
+    }
+    function again() {
+      act();
+      timer = setTimeout(again, HOLD_INTERVAL);
+    }
+    button.addEventListener('pointerdown', function (event) {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      release();
+      button.classList.add('down');
+      act();
+      if (repeats) timer = setTimeout(again, HOLD_DELAY);
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('pointerleave', release);
+    button.addEventListener('click', function (event) {
+      if (event.detail === 0) act();
+    });
+  }
+  historyButton('back', function () { queue([HISTORY, BACK]); }, true);
+  historyButton('forward', function () { queue([HISTORY, FORWARD]); }, true);
+  historyButton('to-shape', function () { queue([HISTORY, TO_SHAPE]); }, false);
+  historyButton('link', function () { queue([LINK]); }, false);
+  historyBar.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
   // Fullscreen, where the browser allows it for the page.
   var requestFull = root.requestFullscreen || root.webkitRequestFullscreen;
   function fullElement() { return document.fullscreenElement || document.webkitFullscreenElement; }
@@ -362,6 +486,7 @@
     var row = { width: buttons * buttonWidth + (buttons - 1) * KEY_GAP, height: BUTTON_HEIGHT };
     var column = { width: buttonWidth, height: buttons * BUTTON_HEIGHT + (buttons - 1) * KEY_GAP };
     var cluster = function (k) { return 3 * k + 2 * KEY_GAP; };
+    var history = historyShapes(width, row, column);
     layouts = [];
     function add(name, area, key, place) {
       layouts.push({ name: name, area: area, device: deviceArea(area, ratio), key: key, buttonWidth: buttonWidth,
@@ -369,49 +494,99 @@
     }
     if (!keysShown) {
       // The bar under the picture, or beside it.
-      var barRow = row.height + 2 * EDGE;
-      add('bar-below', { x: 0, y: 0, width: width, height: height - barRow }, 0, {
-        bar: { x: (width - row.width) / 2, y: height - EDGE - row.height, column: false }
-      });
-      var barColumn = column.width + 2 * EDGE;
-      add('bar-beside', { x: 0, y: 0, width: width - barColumn, height: height }, 0, {
-        bar: { x: width - EDGE - column.width, y: (height - column.height) / 2, column: true }
-      });
+      var lines = history.row;
+      var barRow = lines.height + 2 * EDGE;
+      add('bar-below', { x: 0, y: 0, width: width, height: height - barRow }, 0,
+        lines.at((width - lines.width) / 2, height - EDGE - lines.height));
+      var stack = history.column;
+      var barColumn = stack.width + 2 * EDGE;
+      add('bar-beside', { x: 0, y: 0, width: width - barColumn, height: height }, 0,
+        stack.at(width - EDGE - stack.width, (height - stack.height) / 2));
     } else if (width > height) {
       // Landscape: the keys in a strip along the bottom, at most a quarter of the height ...
       var k = Math.min(KEY_MAX, Math.floor((height / 4 - 2 * EDGE - 2 * KEY_GAP) / 3));
-      var stripWidth = 2 * cluster(k) + column.width + 2 * GROUP_GAP;
+      var grid = history.grid;
+      var stripWidth = 2 * cluster(k) + column.width + 2 * GROUP_GAP + KEY_GAP + grid.width;
       if (k >= KEY_MIN && stripWidth + 2 * EDGE <= width) {
         var strip = cluster(k) + 2 * EDGE;
         var left = (width - stripWidth) / 2, top = height - EDGE - cluster(k);
+        var barLeft = left + 2 * (cluster(k) + GROUP_GAP);
         add('keys-below', { x: 0, y: 0, width: width, height: height - strip }, k, {
           arrows: { x: left, y: top },
           digits: { x: left + cluster(k) + GROUP_GAP, y: top },
-          bar: { x: left + 2 * (cluster(k) + GROUP_GAP), y: top + (cluster(k) - column.height) / 2, column: true }
+          bar: { x: barLeft, y: top + (cluster(k) - column.height) / 2, column: true },
+          history: grid.spot(barLeft + column.width + KEY_GAP, top + (cluster(k) - grid.height) / 2)
         });
       }
       // ... or beside the picture, the arrows left and the digits right (a phone's two thumbs).
       var kb = Math.max(28, Math.min(KEY_MIN, Math.floor((height - 2 * EDGE - GROUP_GAP - column.height - 2 * KEY_GAP) / 3)));
       var side = Math.max(cluster(kb), column.width) + EDGE + EDGE / 2;
       var leftColumn = cluster(kb) + GROUP_GAP + column.height;
+      var rightColumn = cluster(kb) + GROUP_GAP + grid.height;
       add('keys-beside', { x: side, y: 0, width: width - 2 * side, height: height }, kb, {
         arrows: { x: (side - cluster(kb)) / 2, y: (height - leftColumn) / 2 },
         bar: { x: (side - column.width) / 2, y: (height - leftColumn) / 2 + cluster(kb) + GROUP_GAP, column: true },
-        digits: { x: width - side + (side - cluster(kb)) / 2, y: (height - cluster(kb)) / 2 }
+        digits: { x: width - side + (side - cluster(kb)) / 2, y: (height - rightColumn) / 2 },
+        history: grid.spot(width - side + (side - grid.width) / 2, (height - rightColumn) / 2 + cluster(kb) + GROUP_GAP)
       });
     } else {
       // Portrait: the picture above, the keys and the bar under it.
       var kp = Math.max(32, Math.min(KEY_MAX, Math.floor((width - 2 * EDGE - GROUP_GAP - 4 * KEY_GAP) / 6)));
       var pair = 2 * cluster(kp) + GROUP_GAP;
-      var block = cluster(kp) + GROUP_GAP / 2 + row.height;
+      var under = history.row;
+      var block = cluster(kp) + GROUP_GAP / 2 + under.height;
       var topPad = height - EDGE - block;
-      add('keys-below', { x: 0, y: 0, width: width, height: topPad - EDGE }, kp, {
-        arrows: { x: (width - pair) / 2, y: topPad },
-        digits: { x: (width - pair) / 2 + cluster(kp) + GROUP_GAP, y: topPad },
-        bar: { x: (width - row.width) / 2, y: topPad + cluster(kp) + GROUP_GAP / 2, column: false }
-      });
+      var spots = under.at((width - under.width) / 2, topPad + cluster(kp) + GROUP_GAP / 2);
+      spots.arrows = { x: (width - pair) / 2, y: topPad };
+      spots.digits = { x: (width - pair) / 2 + cluster(kp) + GROUP_GAP, y: topPad };
+      add('keys-below', { x: 0, y: 0, width: width, height: topPad - EDGE }, kp, spots);
     }
     return layouts.map(function (layout) { return layout.device; });
+  }
+
+  // The history buttons beside the bar's: `row`, one line with the bar where they fit at
+  // HISTORY_MIN, else a line of their own under it; `column`, a 2 x 2 block under the bar's
+  // column, as wide as it; `grid`, that block alone. `at(x, y)` gives the bar's and the history's
+  // spots for the whole at (x, y).
+  function historyShapes(width, row, column) {
+    var block = historyGrid(2, Math.floor((column.width - KEY_GAP) / 2));
+    var rest = Math.floor((width - 2 * EDGE - row.width - 4 * KEY_GAP) / 4);
+    var line = rest >= HISTORY_MIN ? historyGrid(4, Math.min(BUTTON_WIDTH, rest))
+      : historyGrid(4, Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - 3 * KEY_GAP) / 4)));
+    var oneLine = rest >= HISTORY_MIN;
+    var lines = {
+      width: oneLine ? row.width + KEY_GAP + line.width : Math.max(row.width, line.width),
+      height: oneLine ? row.height : row.height + KEY_GAP + line.height,
+      at: function (x, y) {
+        return oneLine ? { bar: { x: x, y: y, column: false }, history: line.spot(x + row.width + KEY_GAP, y) }
+          : { bar: { x: x + (lines.width - row.width) / 2, y: y, column: false },
+            history: line.spot(x + (lines.width - line.width) / 2, y + row.height + KEY_GAP) };
+      }
+    };
+    var stack = {
+      width: Math.max(column.width, block.width),
+      height: column.height + KEY_GAP + block.height,
+      at: function (x, y) {
+        return { bar: { x: x, y: y, column: true }, history: block.spot(x, y + column.height + KEY_GAP) };
+      }
+    };
+    return { row: lines, column: stack, grid: block };
+  }
+  // The four history buttons, `columns` to a line, each `buttonWidth` wide.
+  function historyGrid(columns, buttonWidth) {
+    var lines = Math.ceil(4 / columns);
+    var grid = {
+      width: columns * buttonWidth + (columns - 1) * KEY_GAP,
+      height: lines * BUTTON_HEIGHT + (lines - 1) * KEY_GAP,
+      spot: function (x, y) { return { x: x, y: y, columns: columns, buttonWidth: buttonWidth }; }
+    };
+    return grid;
+  }
+  // Places the history buttons where the layout put them.
+  function placeHistory(spot) {
+    historyBar.style.setProperty('--hc', String(spot.columns));
+    historyBar.style.setProperty('--hw', spot.buttonWidth + 'px');
+    place(historyBar, spot.x, spot.y);
   }
 
   // The whole device pixels inside an area given in CSS px.
@@ -447,6 +622,7 @@
     bar.style.setProperty('--bw', layout.buttonWidth + 'px');
     bar.classList.toggle('column', spots.bar.column);
     place(bar, spots.bar.x, spots.bar.y);
+    placeHistory(spots.history);
     area = { left: layout.device.x / ratio, top: layout.device.y / ratio };
     status.layout = layout.name;
   }

@@ -18,6 +18,7 @@
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/surface.h"
+#include "shell/moment.h"
 #include "shell/program.h"
 #include "window/key_press.h"
 #include "window/palette_pixels.h"
@@ -69,6 +70,15 @@ EM_JS(void, PagePresent, (const std::uint32_t* pixels, const int* layout), {
                       HEAP32.slice(layout >> 2, (layout >> 2) + 6));
 });
 
+// The key script of the moment the page's address names (#keys=...), decoded from the URL:
+// its size in UTF-8 bytes, then its bytes (0 and nothing: no moment asked for).
+EM_JS(int, PageMomentSize, (), {
+  return new TextEncoder().encode(Module.page.moment()).length;
+});
+EM_JS(void, PageMomentText, (char* text), {
+  HEAPU8.set(new TextEncoder().encode(Module.page.moment()), text);
+});
+
 EM_JS(void, PageDownload, (const char* name, const unsigned char* bytes, int count), {
   Module.page.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + count));
 });
@@ -94,6 +104,8 @@ enum class PageEvent {
   Leave = 7,
   Fit = 8,       // the window changed: arrange the page anew
   Save = 9,      // the save button
+  History = 10,  // move (0: back, 1: forward, 2: to the decided shape): the history's buttons
+  Link = 11,     // the link button: the page wants the moment's key script
 };
 
 // KeyDown's places in the order page.js numbers them.
@@ -101,8 +113,12 @@ constexpr std::array kPlaces{
     KeyDown::Place::Character, KeyDown::Place::KeypadDigit, KeyDown::Place::Right,
     KeyDown::Place::Left,      KeyDown::Place::Up,          KeyDown::Place::Down,
     KeyDown::Place::Enter,     KeyDown::Place::F11,         KeyDown::Place::Modifier,
-    KeyDown::Place::Computer,  KeyDown::Place::Other,
+    KeyDown::Place::Computer,  KeyDown::Place::Other,       KeyDown::Place::Home,
 };
+
+// The history buttons' moves, as page.js numbers them.
+constexpr std::array kHistoryMoves{HistoryRequest::Move::Back, HistoryRequest::Move::Forward,
+                                   HistoryRequest::Move::ToShape};
 
 // The page offers at most this many arrangements of picture and keys.
 constexpr int kMaxLayouts = 4;
@@ -132,6 +148,14 @@ class WebPlatform final : public WindowPlatform {
   }
 
   void KeepLog(bool on) { log_ = on; }
+
+  // The program whose moment the link button gives.
+  void LinkTo(const Program& program) { program_ = &program; }
+  // A link asked for while a step through the history was pending is answered at the next
+  // wait, once the step has re-created its moment.
+  void AnswerLinkIfAsked() {
+    if (linkAsked_) ShowLink();
+  }
   void ShowLog(const WindowSession& session) {
     if (log_) PageSay("showLog", session.log().c_str());
   }
@@ -260,9 +284,24 @@ class WebPlatform final : public WindowPlatform {
       case PageEvent::Save:
         session.SavePicture(r[0] != 0 ? Rendering::Paper : Rendering::Screen);
         break;
+      case PageEvent::History: {
+        const auto move = static_cast<std::size_t>(r[0]);
+        if (move < kHistoryMoves.size()) session.StepHistory(kHistoryMoves[move]);
+        break;
+      }
+      case PageEvent::Link:
+        linkAsked_ = true;
+        if (!session.HistoryRequested()) ShowLink();
+        break;
       case PageEvent::None:
         break;
     }
+  }
+
+  // The key script of the moment shown, for the page to make its link of.
+  void ShowLink() {
+    linkAsked_ = false;
+    if (program_ != nullptr) PageSay("showLink", MomentScript(program_->MomentKeys()).c_str());
   }
 
   std::unique_ptr<PagePixels> pixels_;
@@ -270,6 +309,8 @@ class WebPlatform final : public WindowPlatform {
   bool drawn_ = false;
   std::string shownText_;
   bool log_ = false;
+  const Program* program_ = nullptr;
+  bool linkAsked_ = false;
 };
 
 // The program's front end: the session's, with the screen's text handed to the page too.
@@ -280,15 +321,30 @@ class WebFrontend final : public Frontend {
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
     platform_.ShowText(view.screen());
+    platform_.AnswerLinkIfAsked();
     return inner_.WaitForKey(view, keys);
   }
 
   std::optional<RunEnd> CollectKeys(KeyQueue& keys) override { return inner_.CollectKeys(keys); }
+  std::optional<HistoryRequest> TakeHistoryRequest() override { return inner_.TakeHistoryRequest(); }
 
  private:
   WebPlatform& platform_;
   SessionFrontend inner_;
 };
+
+// Starts the program at the moment the page's address names, if any; a link that names none the
+// lesson can reach is told on the page, and the program starts at the menu.
+void StartAtLinkedMoment(Program& program) {
+  const int size = PageMomentSize();
+  if (size <= 0) return;
+  std::string script(static_cast<std::size_t>(size), '\0');
+  PageMomentText(script.data());
+  const ParsedMoment moment = ParseMoment(script);
+  std::optional<std::string> error = moment.error;
+  if (!error) error = program.StartAt(moment.keys);
+  if (error) PageSay("showBadLink", error->c_str());
+}
 
 }  // namespace
 }  // namespace gaikaku
@@ -303,6 +359,8 @@ int main(int keepLog, char**) {
   platform.Fit(*session);
   WebFrontend frontend(*session, platform);
   auto program = std::make_unique<Program>(frontend);
+  platform.LinkTo(*program);
+  StartAtLinkedMoment(*program);
   program->Run();  // only the learner ends a run on the page
   // The last picture stays under the page's "lesson ended" notice; the page still refits it and
   // saves it. Starting again creates a fresh program, with a zero-filled state.

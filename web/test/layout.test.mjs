@@ -38,7 +38,7 @@ async function measure(page) {
       picture: rect(picture),
       pictureId: picture.id,
       stage: rect(document.getElementById('stage')),
-      controls: Array.from(document.querySelectorAll('#bar button, .cluster button')).filter(shown)
+      controls: Array.from(document.querySelectorAll('#bar button, #history button, .cluster button')).filter(shown)
         .map((b) => ({ label: b.textContent, key: b.hasAttribute('data-key'), id: b.id, ...rect(b) })),
       kind: window.gaikaku.kind,
       keysShown: window.gaikaku.keys,

@@ -1,7 +1,8 @@
 // Start-up of the page from file:// in the engine GAIKAKU_ENGINE names (Chromium by default):
 // time from navigation start to the first menu frame on the canvas, side by side with a bare page
 // that puts one black 640 x 400 frame on a canvas (fresh loads taken in turn, medians and their
-// ratio), and the size of the file.
+// ratio), the same page opened by a link to a moment of 1,000 keys (its first frame against the
+// plain page's), and the size of the file.
 // Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases]
 //   (GAIKAKU_PAGE names the page; see helpers.mjs)
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
@@ -83,11 +84,15 @@ async function load(browser, url) {
 }
 
 const browser = await launchBrowser();
-const samples = { page: [], bare: [], marked: [] };
+// A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
+const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
+const linkUrl = `${pageUrl}#keys=${encodeURIComponent(linkScript)}`;
+const samples = { page: [], bare: [], marked: [], link: [] };
 try {
   for (let i = 0; i < runs; i++) {
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
+    samples.link.push(await load(browser, linkUrl));
     if (phases) samples.marked.push(await load(browser, pathToFileURL(markedPath).href));
   }
 } finally {
@@ -120,6 +125,9 @@ const paints = of('page', 'paint').every((t) => t !== null) && of('bare', 'paint
 console.log(`ratio page / bare page, first frame: ${(median(frames) / median(of('bare', 'frame'))).toFixed(2)}; ` +
   (paints ? `first contentful paint: ${ms(median(of('page', 'paint')))} / ${ms(median(of('bare', 'paint')))} = ` +
     `${(median(of('page', 'paint')) / median(of('bare', 'paint'))).toFixed(2)}` : `no paint timing in ${engine.name}`));
+const linked = of('link', 'frame');
+console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
+  `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
 if (phases) {
   console.log('steps of the page\'s start in the marked copy (median time from navigation start, and the step\'s share):');
   const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame'];

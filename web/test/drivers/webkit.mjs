@@ -299,7 +299,8 @@ export async function launch() {
         try {
           await driver.get('about:blank');
           await page.resizeViewport(width, height);
-          await driver.get(served ? url : pathToFileURL(copy).href);
+          // The copy keeps the address's hash (#log, a link's #keys=).
+          await driver.get(served ? url : pathToFileURL(copy).href + new URL(url).hash);
         } catch (error) {
           await page.close().catch(() => {});
           throw error;

@@ -1,0 +1,247 @@
+// Going back and forth on the page in the engine GAIKAKU_ENGINE names: the history buttons and
+// keys give the replay tool's picture for the prefix, a held もどる repeats, links open at the
+// replay tool's picture, every bad link is told and the menu shows, and the link button's text.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, waitIdle,
+} from './helpers.mjs';
+import { centreOf, settle, status, textOf, withPageAt } from './operations.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const linkOf = (script) => `${pageUrl}#keys=${encodeURIComponent(script)}`;
+
+// Opens the page at an address of its own (a link), waits for its first wait and its controls,
+// runs `body(page)` and checks that nothing went wrong on the page.
+async function withPageOpenedAt(url, body) {
+  const page = await browser.open(url, { width: 1280, height: 900 });
+  try {
+    await waitIdle(page);
+    await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+      { what: 'the page to show its controls' });
+    await body(page);
+    await assertCleanLog(page);
+  } finally {
+    await page.close();
+  }
+}
+
+async function assertPicture(page, script, what) {
+  await settle(page);
+  assertSameFrame(await canvasFrame(page), replayFrame(script), what);
+}
+
+// Histories: the keys played, then the buttons pressed, and the prefix whose moment follows.
+const gathered = '2{right}{right}1';
+const buttonCases = [
+  ['back from the lesson to the menu', '2', ['back'], ''],
+  ['back over two edits', '2{right}{up}{right}', ['back', 'back'], '2{right}'],
+  ['back then forward', '2{right}{up}', ['back', 'back', 'forward'], '2{right}'],
+  ['back from the middle of the gathering', `${gathered}xx`, ['back'], `${gathered}x`],
+  ['to the decided shape from the gathering', `${gathered}xxx`, ['to-shape'], gathered],
+  ['to the decided shape, then forward', `${gathered}xxx`, ['to-shape', 'forward'], `${gathered}x`],
+  ['back from the gathering into shape editing', `${gathered}x`, ['back', 'back'], '2{right}{right}'],
+  ['forward with nothing ahead stays', '2{right}', ['forward'], '2{right}'],
+];
+
+describe('the history buttons', () => {
+  for (const [what, keys, presses, prefix] of buttonCases) {
+    test(`${what}: ${keys} then ${presses.join(', ')} shows ${prefix || 'the menu'}`, async () => {
+      await withPageAt(browser, {}, async (page) => {
+        await playScript(page, keys);
+        for (const id of presses) {
+          await page.click(`#${id}`);
+          await settle(page);
+        }
+        await assertPicture(page, prefix, `${keys} then ${presses.join(', ')}`);
+      });
+    });
+  }
+
+  test('a new key after going back drops the keys that were undone', async () => {
+    await withPageAt(browser, {}, async (page) => {
+      await playScript(page, '2{right}{right}');
+      await page.click('#back');
+      await settle(page);
+      await playScript(page, '{up}');
+      await page.click('#forward');
+      await assertPicture(page, '2{right}{up}', 'forward after the new key');
+    });
+  });
+
+  test('a held もどる steps back again and again, as a held key repeats', async (t) => {
+    await withPageAt(browser, {}, async (page) => {
+      const edits = 40;
+      await playScript(page, '2' + '{right}'.repeat(edits));
+      await page.evaluate(() => {
+        const button = document.getElementById('back');
+        window.held = {};
+        for (const type of ['pointerdown', 'pointerup']) {
+          button.addEventListener(type, (event) => { window.held[type] = event.timeStamp; }, { once: true });
+        }
+      });
+      const [x, y] = await centreOf(page, '#back');
+      await page.pointerDown(x, y, 'mouse');
+      await page.sleep(1200);
+      await page.pointerUp();
+      await settle(page);
+      // How long the page saw it held: a driver may take a while to let go.
+      const held = await page.evaluate(() => window.held.pointerup - window.held.pointerdown);
+      // The picture is that of one prefix: find how far back it went.
+      const frame = await canvasFrame(page);
+      let steps = -1;
+      for (let n = 0; n <= edits && steps < 0; n++) {
+        const expected = replayFrame('2' + '{right}'.repeat(edits - n));
+        if (frame.every((p, i) => p === expected[i])) steps = n;
+      }
+      // The press, the first repeat after 0.4 s, then 15 a second; a busy machine's late timers
+      // may give a few fewer, none beyond one late timer.
+      const expected = 1 + (held < 400 ? 0 : 1 + Math.floor((held - 400) / (1000 / 15)));
+      t.diagnostic(`held ${held.toFixed(0)} ms: ${steps} steps back (${expected} for that time)`);
+      assert.ok(held >= 1180, `held ${held} ms`);
+      assert.ok(steps >= expected - 5 && steps <= expected + 1, `${steps} steps back from ${held.toFixed(0)} ms held`);
+    });
+  });
+
+  test('the buttons are labelled, and the history\'s keys are the session\'s: Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z, Ctrl+Home, ⌘Z', async () => {
+    await withPageAt(browser, {}, async (page) => {
+      assert.deepEqual(await page.evaluate(() => ['back', 'forward', 'to-shape', 'link']
+        .map((id) => document.getElementById(id).textContent)), ['もどる', 'すすむ', '形を決めたところ', 'この場面のリンク']);
+      await playScript(page, `${gathered}xx`);
+      const send = (init) => page.evaluate((i) => {
+        const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...i });
+        window.dispatchEvent(event);
+        return event.defaultPrevented;
+      }, init);
+      const steps = [
+        [{ code: 'KeyZ', key: 'z', ctrlKey: true }, `${gathered}x`],
+        [{ code: 'KeyY', key: 'y', ctrlKey: true }, `${gathered}xx`],
+        [{ code: 'KeyZ', key: 'z', metaKey: true }, `${gathered}x`],
+        [{ code: 'KeyZ', key: 'Z', ctrlKey: true, shiftKey: true }, `${gathered}xx`],
+        [{ code: 'Home', key: 'Home', ctrlKey: true }, gathered],
+      ];
+      for (const [init, prefix] of steps) {
+        assert.equal(await send(init), true, `${JSON.stringify(init)} left to the browser`);
+        await assertPicture(page, prefix, JSON.stringify(init));
+      }
+      // Home alone is a key of the lesson like any other key without a character.
+      assert.equal(await send({ code: 'Home', key: 'Home' }), true);
+      await assertPicture(page, `${gathered}{other}`, 'Home alone');
+    });
+  });
+});
+
+describe('links to a moment', () => {
+  for (const script of ['2{right}{right}{up}', `${gathered}xx`, '3' + '{left}'.repeat(12) + '1', '']) {
+    test(`#keys=${script || '(none)'} opens at the replay tool's picture`, async () => {
+      await withPageOpenedAt(linkOf(script), async (page) => {
+        await assertPicture(page, script, `the link ${script}`);
+        assert.equal((await status(page)).badLink, '');
+        // The history is the link's: back goes one key back from it.
+        if (script) {
+          await page.click('#back');
+          await assertPicture(page, script.endsWith('}') ? script.slice(0, script.lastIndexOf('{')) : script.slice(0, -1),
+            'back from the link');
+        }
+      });
+    });
+  }
+
+  test('#log still keeps the session\'s log beside a link', async () => {
+    await withPageOpenedAt(`${pageUrl}#log&keys=${encodeURIComponent('2{right}')}`, async (page) => {
+      await assertPicture(page, '2{right}', 'the link with #log');
+      await playScript(page, '{up}');
+      assert.ok((await status(page)).log.includes('{up}'), 'the log of the keys after the link');
+    });
+  });
+
+  const ended = '4{right}{right}88881' + '2345' + '1' + '1';
+  const badLinks = [
+    ['malformed notation', linkOf('2{rigt}'), /position 2/],
+    ['more keys than a moment may have', linkOf('2' + '5'.repeat(20000)), /too many keys: at most 20000/],
+    ['keys that end the program', linkOf(ended), /end the program/],
+    ['keys arriving together', linkOf('(2{right})'), /keys only/],
+    ['a pointer event', linkOf('2{press 10,10}'), /keys only/],
+    ['a step through the history', linkOf('2{right}{back}'), /keys only/],
+    ['escapes that cannot be decoded', `${pageUrl}#keys=2%E0%A4%A`, /cannot be decoded/],
+  ];
+  for (const [what, url, why] of badLinks) {
+    test(`a link with ${what} is told on the page, and the menu shows`, async () => {
+      await withPageOpenedAt(url, async (page) => {
+        await assertPicture(page, '', 'the menu');
+        const s = await status(page);
+        assert.match(s.badLink, why);
+        assert.match(await textOf(page, '#status-line'), /^リンクの場面を開けませんでした \(.+\)。メニューから始めます。$/);
+        assert.equal(await page.evaluate(() => document.getElementById('status-line').hidden), false);
+        // The menu works as ever.
+        await playScript(page, '2');
+        await assertPicture(page, '2', 'a lesson from the menu');
+      });
+    });
+  }
+});
+
+describe('the link button', () => {
+  // The clipboard as the test sees it: writes recorded and granted, or refused.
+  const useClipboard = (page, grant) => page.evaluate((g) => {
+    window.copiedTexts = [];
+    Object.defineProperty(navigator, 'clipboard', {
+      configurable: true,
+      value: {
+        writeText: (text) => {
+          window.copiedTexts.push(text);
+          return g ? Promise.resolve() : Promise.reject(new Error('refused'));
+        },
+      },
+    });
+  }, grant);
+
+  test('copies the link of the moment shown, which opens at that moment', async () => {
+    let link = '';
+    await withPageAt(browser, {}, async (page) => {
+      await useClipboard(page, true);
+      await playScript(page, '2{right}{right}{up}');
+      await page.click('#back');
+      await settle(page);
+      await page.click('#link');
+      await page.waitFor(() => window.gaikaku.copied, undefined, { what: 'the link to be copied' });
+      const s = await status(page);
+      link = s.link;
+      // The page's own address (the driver may have opened a copy of the file) with the moment's keys.
+      const here = await page.evaluate(() => location.href.split('#')[0]);
+      assert.equal(link, `${here}#keys=${encodeURIComponent('2{right}{right}')}`);
+      assert.deepEqual(await page.evaluate(() => window.copiedTexts), [link]);
+      assert.equal(await textOf(page, '#status-line'), 'この場面のリンクをコピーしました。');
+      assert.equal(await page.evaluate(() => document.getElementById('link-box').hidden), true);
+      // Asking for the link is no key of the lesson.
+      await assertPicture(page, '2{right}{right}', 'after the link');
+    });
+    await withPageOpenedAt(linkOf('2{right}{right}'), async (page) => { await assertPicture(page, '2{right}{right}', 'the copied link'); });
+  });
+
+  test('where the clipboard is refused, shows the link in a field to copy from', async () => {
+    await withPageAt(browser, {}, async (page) => {
+      await useClipboard(page, false);
+      await playScript(page, '3{left}');
+      await page.click('#link');
+      await page.waitFor(() => !document.getElementById('link-box').hidden, undefined, { what: 'the link\'s field' });
+      const field = await page.evaluate(() => document.getElementById('link-field').value);
+      const here = await page.evaluate(() => location.href.split('#')[0]);
+      assert.equal(field, `${here}#keys=${encodeURIComponent('3{left}')}`);
+      assert.equal(await textOf(page, '#status-line'), 'この場面のリンクです。下の欄からコピーしてください。');
+      // Keys typed into the field are the field's, not the lesson's.
+      const frames = (await status(page)).frames;
+      await page.press('ArrowRight');
+      await settle(page);
+      assert.equal((await status(page)).frames, frames, 'an arrow in the field moved a vertex');
+      await page.click('#link-close');
+      assert.equal(await page.evaluate(() => document.getElementById('link-box').hidden), true);
+      await playScript(page, '{right}');
+      await assertPicture(page, '3{left}{right}', 'keys reach the lesson again');
+    });
+  });
+});
