@@ -181,6 +181,40 @@ ParsedScript ParseKeyScript(std::string_view text) {
   return {std::move(script), std::nullopt};
 }
 
+ParsedKeys ParseKeys(std::string_view text) {
+  ParsedKeys parsed;
+  const auto fail = [&](std::size_t index, std::string_view message) {
+    parsed.keys.clear();
+    parsed.error = ScriptError{index + 1, std::string(message)};
+    return parsed;
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '(' || c == ')') return fail(i, "keys only, one at a time: no ( )");
+    if (c == '{') {
+      const std::size_t close = text.find('}', i + 1);
+      if (close == std::string_view::npos) return fail(i, "'{' without a closing '}'");
+      const std::string_view name = text.substr(i + 1, close - i - 1);
+      const NamedKey* found = nullptr;
+      for (const NamedKey& named : kNamedKeys) {
+        if (named.name == name) found = &named;
+      }
+      if (found == nullptr) {
+        return fail(i, "keys only: {right} {left} {up} {down} {other} {(} {)} {{} (no window events or steps)");
+      }
+      parsed.keys.push_back(found->key);
+      i = close + 1;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E) return fail(i, "not a printable ASCII character");
+    parsed.keys.push_back(Key{c});
+    ++i;
+  }
+  return parsed;
+}
+
 std::string KeyInScriptNotation(Key key) {
   for (const NamedKey& named : kNamedKeys) {
     if (named.key == key) return "{" + std::string(named.name) + "}";

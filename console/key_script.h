@@ -72,6 +72,15 @@ struct ParsedScript {
 };
 ParsedScript ParseKeyScript(std::string_view text);
 
+// Keys alone, each on its own: the characters and the {names} of keys, nothing else (no groups,
+// window events or steps). The notation a prepared moment is given in; a small reader of its
+// own, so that a page that reads moments carries no more than this.
+struct ParsedKeys {
+  std::vector<Key> keys;
+  std::optional<ScriptError> error;
+};
+ParsedKeys ParseKeys(std::string_view text);
+
 // A key as the script writes it: the character itself, or its {name}.
 std::string KeyInScriptNotation(Key key);
 // An item as the script writes it, read back as the same item.

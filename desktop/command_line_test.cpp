@@ -63,9 +63,9 @@ TEST(CommandLine, KeysThatMakeNoMomentAreAUsageError) {
   const Case cases[] = {
       {{"--keys"}, "needs a key script"},
       {{"--keys", "2{rihgt}"}, "position 2"},
-      {{"--keys", "(12)"}, "one at a time"},
-      {{"--keys", "1{press 300,50}"}, "one at a time"},
-      {{"--keys", "2{back}"}, "one at a time"},
+      {{"--keys", "(12)"}, "keys only"},
+      {{"--keys", "1{press 300,50}"}, "keys only"},
+      {{"--keys", "2{back}"}, "keys only"},
       {{"--keys", "11111"}, "end the program"},
   };
   for (const Case& c : cases) {

@@ -23,26 +23,20 @@ class NoKeys final : public Frontend {
 
 }  // namespace
 
-ParsedMoment ParseMoment(std::string_view script) {
+ParsedMoment ParseMoment(std::string_view script, bool check) {
   ParsedMoment moment;
-  const ParsedScript parsed = ParseKeyScript(script);
+  ParsedKeys parsed = ParseKeys(script);
   if (parsed.error) {
-    moment.error = "position " + IntegerText(static_cast<std::int64_t>(parsed.error->position)) + ": " + parsed.error->message;
+    moment.error = "position " + IntegerText(static_cast<std::int64_t>(parsed.error->position)) + ": " +
+                   parsed.error->message;
     return moment;
   }
-  for (const ScriptGroup& group : parsed.script->groups) {
-    if (group.size() != 1 || group[0].kind != ScriptItem::Kind::Key) {
-      moment.error = "a moment is keys only, one at a time: no ( ), pointer events or steps";
-      moment.keys.clear();
-      return moment;
-    }
-    if (moment.keys.size() == kMomentKeysMost) {
-      moment.error = "too many keys: at most " + IntegerText(kMomentKeysMost);
-      moment.keys.clear();
-      return moment;
-    }
-    moment.keys.push_back(group[0].key);
+  if (parsed.keys.size() > kMomentKeysMost) {
+    moment.error = "too many keys: at most " + IntegerText(kMomentKeysMost);
+    return moment;
   }
+  moment.keys = std::move(parsed.keys);
+  if (!check) return moment;
   NoKeys none;
   auto program = std::make_unique<Program>(none);
   if (auto error = program->StartAt(moment.keys)) {

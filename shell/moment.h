@@ -23,8 +23,10 @@ struct ParsedMoment {
 
 // The keys of a moment in the key-script notation ("2{right}{right}1xx"): keys only, each read
 // at its own wait (no groups, window events or steps through the history), at most
-// kMomentKeysMost of them, and none that ends the program.
-ParsedMoment ParseMoment(std::string_view script);
+// kMomentKeysMost of them. `check`: also run them once, silently, to be sure that none ends the
+// program (a host that starts the program at once leaves that to Program::StartAt, which
+// makes the same run).
+ParsedMoment ParseMoment(std::string_view script, bool check = true);
 
 // The notation of a moment's keys, which ParseMoment reads back as the same keys.
 std::string MomentScript(std::span<const Key> keys);

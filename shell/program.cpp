@@ -65,13 +65,14 @@ std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
   }
   std::copy(keys.begin(), keys.end(), history_.begin());
   size_ = position_ = keys.size();
-  // A dry run: the keys must lead to a wait, not to the program's end.
-  Restart(0);
+  // A dry run, drawing nothing: the keys must lead to a wait, not to the program's end.
+  Restart(ScreenConsole::kNeverDraws);
   silent_ = true;
   try {
     RunMenu(console_, state_, phase_);
   } catch (const ReplayDone&) {
     silent_ = false;
+    knownClears_ = console_.clears();  // Run draws from there without counting again
     return std::nullopt;
   } catch (const Unwind& stop) {
     silent_ = false;
@@ -84,8 +85,8 @@ std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
 
 RunEnd Program::Run() {
   for (;;) {
-    std::size_t drawFromClear = 0;
-    if (position_ > 0) {
+    std::size_t drawFromClear = knownClears_.value_or(0);
+    if (position_ > 0 && !knownClears_) {
       // Where the moment's last picture begins: the pass that counts the clears, drawing nothing.
       Restart(ScreenConsole::kNeverDraws);
       silent_ = true;
@@ -100,6 +101,7 @@ RunEnd Program::Run() {
       silent_ = false;
     }
     Restart(drawFromClear);
+    knownClears_.reset();
     try {
       RunMenu(console_, state_, phase_);
     } catch (const Unwind& stop) {

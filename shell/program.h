@@ -85,6 +85,7 @@ class Program final : public ProgramView, private Frontend {
   std::size_t read_ = 0;      // keys read in this pass
   bool full_ = false;         // a key came that the history had no room for
   bool silent_ = false;       // counting clears only: the pass that ends where the replay does
+  std::optional<std::size_t> knownClears_;  // the clears of the moment at position_, when counted
   Phase lastWaitPhase_ = Phase::Menu;
   std::optional<std::size_t> gatheringStart_;  // keys read when the last gathering began
 };

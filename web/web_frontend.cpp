@@ -15,6 +15,7 @@
 
 #include "console/frontend.h"
 #include "console/key.h"
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/surface.h"
@@ -143,7 +144,7 @@ class WebPlatform final : public WindowPlatform {
       areas[i] = {numbers[2 * i], numbers[2 * i + 1]};
     }
     const std::size_t best = LargestPictureArea(std::span(areas).first(static_cast<std::size_t>(count)));
-    PageSay("showLayout", std::to_string(best).c_str());
+    PageSay("showLayout", IntegerText(static_cast<std::int64_t>(best)).c_str());
     session.Resize({.output = areas[best], .devicePerUnit = ratio, .devicePerLogical = ratio});
   }
 
@@ -340,7 +341,7 @@ void StartAtLinkedMoment(Program& program) {
   if (size <= 0) return;
   std::string script(static_cast<std::size_t>(size), '\0');
   PageMomentText(script.data());
-  const ParsedMoment moment = ParseMoment(script);
+  const ParsedMoment moment = ParseMoment(script, false);  // StartAt makes the check run
   std::optional<std::string> error = moment.error;
   if (!error) error = program.StartAt(moment.keys);
   if (error) PageSay("showBadLink", error->c_str());

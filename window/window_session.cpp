@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/number_text.h"
 #include "console/paper_palette.h"
 #include "console/png_image.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 // `value` in at least `width` digits, zeros in front.
 std::string Digits(int value, std::size_t width) {
-  const std::string text = std::to_string(value);
+  const std::string text = IntegerText(value);
   return std::string(text.size() < width ? width - text.size() : 0, '0') + text;
 }
 
@@ -29,7 +30,7 @@ std::string PictureFileName(const std::tm& localTime, int attempt) {
                      Digits(localTime.tm_mon + 1, 2) + "-" + Digits(localTime.tm_mday, 2) + "-" +
                      Digits(localTime.tm_hour, 2) + Digits(localTime.tm_min, 2) +
                      Digits(localTime.tm_sec, 2);
-  if (attempt > 1) name += "-" + std::to_string(attempt);
+  if (attempt > 1) name += "-" + IntegerText(attempt);
   return name + ".png";
 }
 
