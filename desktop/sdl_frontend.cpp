@@ -95,6 +95,9 @@ class SdlPlatform final : public WindowPlatform {
     return TakePending(session);
   }
 
+  // Puts `frame` into the window's texture without showing it.
+  void Blank(const Frame& frame) { picture_.Upload(frame); }
+
   void Present(const Frame& frame, const PictureLayout& layout) override {
     picture_.Upload(frame);
     picture_.Present(layout);
@@ -253,7 +256,7 @@ int RunInWindow(const DesktopOptions& options) {
   SdlPlatform platform(window.get(), renderer.get(), options);
   auto session = std::make_unique<WindowSession>(platform);
   session->Resize(platform.Geometry());
-  platform.Present(session->frame(), session->layout());  // black until the menu is drawn
+  platform.Blank(session->frame());  // black, should the window be exposed before the menu
   SessionFrontend frontend(*session, platform);
   auto program = std::make_unique<Program>(frontend);
   if (const auto error = program->StartAt(options.keys)) {
