@@ -51,7 +51,18 @@ class Launcher:
         return running
 
     def end(self):
+        """Ends what the test started. A sanitizer's build is ended as SIGTERM ends it for a user,
+        and must exit with status 0: its leak check runs at the exit."""
+        unclean = []
+        if getattr(self.kind, "sanitized", False):
+            for running in self.started:
+                if running.alive():
+                    running.signal(signal.SIGTERM)
+                    status = self.processes.wait_exit(running.process, 10)
+                    if status != 0:
+                        unclean.append(f"ended by SIGTERM with status {status}\n{running.log()}")
         self.processes.end_all()
+        assert not unclean, "\n".join(unclean)
 
 
 class RunningApp:

@@ -50,6 +50,13 @@ def pytest_configure(config):
     signal.signal(signal.SIGTERM, signal.default_int_handler)
 
 
+def pytest_terminal_summary(terminalreporter):
+    """The closing count, in the words of the other test stages."""
+    count = lambda kind: len(terminalreporter.stats.get(kind, []))  # noqa: E731
+    terminalreporter.write_line(f"window tests: {count('passed')} passed, {count('failed') + count('error')} failed, "
+                                f"{count('skipped')} skipped")
+
+
 def pytest_generate_tests(metafunc):
     if "program" in metafunc.fixturenames:
         marker = metafunc.definition.get_closest_marker("programs")
@@ -255,6 +262,6 @@ def app(request, program, screens, replay, tmp_path):
 
 
 @pytest.fixture
-def screen_env():
-    """The environment of a program started on a test screen, without the screen."""
-    return session_environment()
+def desktop_env(desktop):
+    """The environment of the desktop program started on no screen (its command line)."""
+    return {**session_environment(), **desktop.run_env}

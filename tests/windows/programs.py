@@ -17,24 +17,23 @@ from wine import WinePrefix
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parent.parent
-# Mesa's software GL driver, which SDL's OpenGL renderer loads and unloads again.
-MESA_DRIVER = Path("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so")
+# Mesa's modules that SDL loads for its renderer and unloads again: the GL driver (X11) and
+# the EGL vendor library (the offscreen driver).
+MESA_MODULES = [Path("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"), Path("/usr/lib/x86_64-linux-gnu/libEGL_mesa.so.0")]
 
 
 def _asan_environment(program):
     """The environment of the desktop program built with AddressSanitizer.
 
-    SDL unloads Mesa's GL driver when the window closes, and LeakSanitizer then counts what the
-    driver still held in its own variables as leaked, from a module it can no longer name (a
-    suppression cannot match it). Preloaded, the driver stays loaded to the end, its memory is
-    reachable again, and anything Mesa itself does leak is named and suppressed by lsan.supp:
-    the run fails on the program's own leaks only. The sanitizer's library comes first, as it
-    must."""
+    SDL unloads Mesa's modules when the window closes, and LeakSanitizer then counts what they
+    still held in their own variables as leaked, from modules it can no longer name (a
+    suppression cannot match them): 240 bytes on every run. Preloaded, the modules stay loaded
+    to the end, their memory is reachable again, and what Mesa itself does leak is named and
+    suppressed by lsan.supp: the run fails on the program's own leaks only. The sanitizer's
+    library comes first, as it must."""
     linked = subprocess.run(["ldd", program], capture_output=True, text=True, check=True).stdout
     asan = re.search(r"libasan\.so\S* => (\S+)", linked)
-    preload = [asan.group(1)] if asan else []
-    if MESA_DRIVER.exists():
-        preload.append(str(MESA_DRIVER))
+    preload = ([asan.group(1)] if asan else []) + [str(m) for m in MESA_MODULES if m.exists()]
     return {"LD_PRELOAD": " ".join(preload), "ASAN_OPTIONS": "detect_leaks=1",
             "LSAN_OPTIONS": f"suppressions={HERE / 'lsan.supp'}:print_suppressions=0"}
 
@@ -49,6 +48,8 @@ class Desktop:
         self.program = self.build / "desktop/gaikaku"
         cache = (self.build / "CMakeCache.txt").read_text() if (self.build / "CMakeCache.txt").exists() else ""
         self.sanitized = "GAIKAKU_SANITIZE:BOOL=ON" in cache
+        # What it needs wherever it runs (a sanitizer's build: its settings).
+        self.run_env = _asan_environment(self.program) if self.sanitized else {}
 
     def command(self, args, program=None):
         return [program or self.program, *args]
@@ -64,10 +65,7 @@ class Desktop:
         config = home / ".config"
         config.mkdir(parents=True, exist_ok=True)
         self.set_pictures_folder(home, "$HOME/ピクチャ")
-        env = {"HOME": str(home), "XDG_CONFIG_HOME": str(config), "SDL_VIDEODRIVER": "x11"}
-        if self.sanitized:
-            env.update(_asan_environment(self.program))
-        return env
+        return {"HOME": str(home), "XDG_CONFIG_HOME": str(config), "SDL_VIDEODRIVER": "x11", **self.run_env}
 
     @staticmethod
     def expected_icon():
