@@ -224,10 +224,3 @@ class Replay:
         """Where vertex A, B, C ... is after the keys, in picture pixels."""
         fields = self.state(keys)
         return float(fields[f"{vertex}X"]), float(fields[f"{vertex}Y"])
-
-
-def compare_with_replay(shot, replay_program, keys, **options):
-    """compare() against the replay tool's picture after `keys` (for one-off checks)."""
-    import tempfile
-    with tempfile.TemporaryDirectory() as folder:
-        return compare(shot, Replay(replay_program, folder).picture(keys), **options)

@@ -52,6 +52,13 @@ class XSession:
         # bus and an input method, say).
         self.program_env = {}
 
+    @classmethod
+    def attach(cls, display):
+        """The screen of a display started elsewhere, for its X tools."""
+        session = cls("0x0", tempfile.gettempdir())
+        session.display = display
+        return session
+
     def __enter__(self):
         self.start()
         return self
@@ -139,16 +146,16 @@ def _run_command(size, argv):
 def _menu(pid, replay):
     """`menu`: the window of PID (or of its child, as under /usr/bin/time) shows the menu and has
     the keyboard."""
-    from pictures import compare_with_replay  # numpy and PIL, needed here only
+    from pictures import Replay, compare  # numpy and PIL, needed here only
     from window import Window
 
-    session = XSession.__new__(XSession)  # the screen of DISPLAY, started by someone else
-    session.display = os.environ["DISPLAY"]
-    session.width = session.height = None
-    window = Window(session, pid, Path(tempfile.gettempdir()))
-    window.find(timeout=10)
-    wait_until(lambda: compare_with_replay(window.grab(), replay, ""), "the menu in the window", timeout=10)
-    window.focus()
+    session = XSession.attach(os.environ["DISPLAY"])
+    with tempfile.TemporaryDirectory() as work:
+        menu = Replay(replay, work).picture("")
+        window = Window(session, pid, work)
+        window.find(timeout=10)
+        wait_until(lambda: compare(window.grab(), menu), "the menu in the window", timeout=10)
+        window.focus()
     return 0
 
 
