@@ -16,7 +16,7 @@ DEFAULT_SCREEN = "1600x1200"
 
 
 class PictureMismatch(AssertionError):
-    pass
+    """The window did not show the picture it should have (the message names the saved ones)."""
 
 
 class Launcher:
@@ -89,7 +89,7 @@ class RunningApp:
         self.report.mkdir(parents=True, exist_ok=True)
         self.env = env
         self.process = self.launcher.processes.start(argv, env=env, cwd=cwd, log=self.log_path)
-        self.window = Window(self.session, self.process.pid, self.report)
+        self.window = Window(self.session, self.process.pid)
         try:
             self.window.find(alive=self.alive)
         except AssertionError as error:

@@ -49,22 +49,16 @@ DRAGS = [
 ]
 
 # A drag let go before the vertex has caught up with the mouse: of the steps it still owes, how
-# many each program takes. (The desktop takes the step under way and drops the rest; Windows
-# takes them all.)
-OWED = 6  # a move of 65 to the right, made in one go
+# many each program takes. The desktop takes one and drops the rest; Windows takes them all.
+OWED = 6  # the cursor keys' vertex pulled 65 picture pixels to the right in one move
 OWED_STEPS_TAKEN = {"desktop": 1, "windows": OWED}
-
-
-def _start(app, drag):
-    win = app.start()
-    win.press_all(*drag.before)
-    return win
 
 
 @pytest.mark.parametrize("drag", DRAGS, ids=lambda d: d.id)
 def test_a_drag_gives_the_pictures_of_its_keys(app, drag):
     """The drags of the table (each named there)."""
-    win = _start(app, drag)
+    win = app.start()
+    win.press_all(*drag.before)
     origin = win.point(drag.vertex) if drag.vertex else (0, 0)
     at = lambda p: (origin[0] + p[0], origin[1] + p[1])  # noqa: E731
     for move in drag.moves:
@@ -77,16 +71,16 @@ def test_a_drag_gives_the_pictures_of_its_keys(app, drag):
 
 
 def test_a_drag_let_go_early_takes_the_steps_it_owes_or_not(app, program):
-    win = _start(app, Drag("", "", EDITING, "A", []))
+    win = app.start()
+    win.press_all(*EDITING)
     ax, ay = win.point("A")
-    start, end = win.window.to_window(ax, ay), win.window.to_window(ax + 65, ay)
-    win.window.session.run(["xdotool", "mousemove", "--window", win.window.wid, *start])
+    win.window.mouse_move(*win.window.to_window(ax, ay))
     time.sleep(0.05)
-    win.window.session.run(["xdotool", "mousedown", "1"])
+    win.window.mouse_button(down=True)
     time.sleep(0.3)  # the vertex is taken
     with win.paused():  # the move and the release reach the program together
-        win.window.session.run(["xdotool", "mousemove", "--window", win.window.wid, *end])
-        win.window.session.run(["xdotool", "mouseup", "1"])
+        win.window.mouse_move(*win.window.to_window(ax + 65, ay))
+        win.window.mouse_button(down=False)
         time.sleep(0.2)
     win.script += right(OWED_STEPS_TAKEN[program])
     win.expect_picture(win.script)

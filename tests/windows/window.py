@@ -22,10 +22,9 @@ def _children(pid):
 class Window:
     """The window of process `pid` (or of a child of it) on `session`."""
 
-    def __init__(self, session, pid, work):
+    def __init__(self, session, pid):
         self.session = session
         self.pid = pid
-        self.work = Path(work)
         self.wid = None
 
     # ---- finding it ----
@@ -142,25 +141,27 @@ class Window:
         _, _, w, h = self.geometry()
         return to_window(w, h, px, py)
 
-    def drag(self, start, end, steps=12, release=None):
+    def mouse_move(self, x, y):
+        """The pointer to window coordinates (x, y)."""
+        self.session.run(["xdotool", "mousemove", "--window", self.wid, x, y])
+
+    def mouse_button(self, down):
+        self.session.run(["xdotool", "mousedown" if down else "mouseup", "1"])
+
+    def drag(self, start, end, steps=12):
         """A left-button drag in window coordinates, in `steps` moves a few milliseconds apart, as
-        a hand moves a mouse; `release` (if given) is called in place of letting the button go."""
+        a hand moves a mouse; the button goes up at the end."""
         (x0, y0), (x1, y1) = start, end
-        run = self.session.run
-        run(["xdotool", "mousemove", "--window", self.wid, x0, y0])
+        self.mouse_move(x0, y0)
         time.sleep(0.05)
-        run(["xdotool", "mousedown", "1"])
+        self.mouse_button(down=True)
         try:
             for i in range(1, steps + 1):
-                run(["xdotool", "mousemove", "--window", self.wid, x0 + (x1 - x0) * i // steps,
-                     y0 + (y1 - y0) * i // steps])
+                self.mouse_move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
                 time.sleep(0.02)
             time.sleep(0.05)
         finally:
-            if release:
-                release()
-            else:
-                run(["xdotool", "mouseup", "1"])
+            self.mouse_button(down=False)
 
     def drag_picture(self, start, end, steps=12):
         """A drag between two picture points, as the window shows them."""

@@ -2,9 +2,9 @@
 own HOME, and only their own wineservers ever ended.
 
 Making a prefix (wineboot) takes several seconds and some 700 MB, so one is made per test run
-and each X screen gets a copy of it whose files are hard links (wineserver writes its registry
-files anew and renames them over, so a copy never writes through to the template). A wineserver
-learns the screen's size once, so a prefix serves one screen only.
+and each X screen gets a copy of it: its registry files copied, everything else (the system's
+DLLs and the like, which wine only reads) hard links. A wineserver learns the screen's size once,
+so a prefix serves one screen only.
 """
 
 import os
@@ -65,7 +65,7 @@ class WinePrefix:
         """This prefix as a copy of `template` (hard links; its home's folders pointing here)."""
         self._make_folders()
         subprocess.run(["cp", "-a", "--link", template.path, self.path], check=True)
-        # The registry files are rewritten in place when nothing else links them: real copies.
+        # The registry files are written again as the server runs: real copies.
         for reg in self.path.glob("*.reg"):
             reg.unlink()
             shutil.copy2(template.path / reg.name, reg)

@@ -152,7 +152,7 @@ def _menu(pid, replay):
     session = XSession.attach(os.environ["DISPLAY"])
     with tempfile.TemporaryDirectory() as work:
         menu = Replay(replay, work).picture("")
-        window = Window(session, pid, work)
+        window = Window(session, pid)
         window.find(timeout=10)
         wait_until(lambda: compare(window.grab(), menu), "the menu in the window", timeout=10)
         window.focus()
