@@ -50,8 +50,10 @@ def pytest_configure(config):
     signal.signal(signal.SIGTERM, signal.default_int_handler)
 
 
-def pytest_terminal_summary(terminalreporter):
+def pytest_terminal_summary(terminalreporter, config):
     """The closing count, in the words of the other test stages."""
+    if config.option.collectonly:
+        return
     count = lambda kind: len(terminalreporter.stats.get(kind, []))  # noqa: E731
     terminalreporter.write_line(f"window tests: {count('passed')} passed, {count('failed') + count('error')} failed, "
                                 f"{count('skipped')} skipped")

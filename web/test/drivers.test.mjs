@@ -326,7 +326,8 @@ describe('a check the engine failed under is retried once, and says so; a failed
   test('what counts as the engine failing', () => {
     const named = (name, message) => Object.assign(new Error(message), { name });
     for (const error of [crash(), named('WebDriverError', 'unknown error'), named('NoSuchSessionError', 'no session'),
-      new Error('page.evaluate: Target crashed'), named('TargetCloseError', 'Protocol error: Target closed')]) {
+      new Error('page.evaluate: Target crashed'), named('TargetCloseError', 'Protocol error: Target closed'),
+      Object.assign(new Error('MiniBrowser in automation mode: no answer in 30000 ms'), { engineFailure: true })]) {
       assert.equal(isEngineFailure(error), true, error.message);
     }
     for (const error of [failed(), new Error('the program to wait for a key: no answer in 5000 ms'),

@@ -37,7 +37,7 @@ export async function retryingEngineFailure(t, check) {
     return await check(t);
   } catch (error) {
     if (!isEngineFailure(error)) throw error;
-    const reason = `${error.name}: ${error.message.split('\n')[0]}`;
+    const reason = `${error.name}: ${error.message.split('\n')[0] || '(no message)'}`;
     t.diagnostic(`retried once: ${engine.name} failed itself, not the check (${reason})`);
     return check(t);
   }
