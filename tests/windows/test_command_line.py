@@ -15,7 +15,7 @@ def _run(program, *args, env):
 def test_help_prints_the_usage_on_stdout_and_exits_0(program, desktop, desktop_env):
     done = _run(desktop.program, "--help", env=desktop_env)
     assert done.returncode == 0, done
-    assert done.stdout.splitlines()[0] == "Usage: gaikaku [--fullscreen]"
+    assert done.stdout.splitlines()[0] == "Usage: gaikaku [--fullscreen] [--keys SCRIPT]"
     assert "--version" in done.stdout and done.stderr == ""
 
 

@@ -38,8 +38,11 @@ DRAGS = [
          [Move((0, 0), (65, -35), 10, right(6) + "{up}" * 3)]),
     Drag("digit-vertex-off-the-window", "the digit keys' vertex moved 52 left and 18 up, then down off the window's lower edge", EDITING, "C",
          [Move((0, 0), (-52, -18), 8, "4" * 5 + "8"),
-          # the picture ends at 400: 10 steps down, however far below the mouse goes
-          Move((-50, -20), (-50, 80), 6, "2" * 10)]),
+          # the vertex stops at its last 10-px step inside the picture (which ends at 400): slot C,
+          # at y 340 after the first move, stops at 390, however far below the mouse goes
+          Move((-50, -20), (-50, 80), 6, "2" * 5)]),
+    Drag("flick-let-go-early", "the cursor keys' vertex flicked 45 left and 25 down in 2 moves: it still goes all the way",
+         EDITING, "A", [Move((0, 0), (-45, 25), 2, "{left}" * 4 + "{down}" * 2)]),
     Drag("away-middle", "started in the middle of the picture, away from the vertices", EDITING, "",
          [Move((200, 250), (260, 300), 12, "")]),
     Drag("away-lower-left", "started low on the left, away from the vertices", EDITING, "",
@@ -48,10 +51,9 @@ DRAGS = [
          [Move((0, 0), (60, 60), 12, "")], after=("a", "x")),
 ]
 
-# A drag let go before the vertex has caught up with the mouse: of the steps it still owes, how
-# many each program takes. The desktop takes one and drops the rest; Windows takes them all.
+# A drag let go before the vertex has caught up with the mouse: both programs take every step it
+# still owes.
 OWED = 6  # the cursor keys' vertex pulled 65 picture pixels to the right in one move
-OWED_STEPS_TAKEN = {"desktop": 1, "windows": OWED}
 
 
 @pytest.mark.parametrize("drag", DRAGS, ids=lambda d: d.id)
@@ -70,7 +72,7 @@ def test_a_drag_gives_the_pictures_of_its_keys(app, drag):
     win.press(*drag.after)
 
 
-def test_a_drag_let_go_early_takes_the_steps_it_owes_or_not(app, program):
+def test_a_drag_let_go_early_takes_the_steps_it_owes(app):
     win = app.start()
     win.press_all(*EDITING)
     ax, ay = win.point("A")
@@ -82,7 +84,19 @@ def test_a_drag_let_go_early_takes_the_steps_it_owes_or_not(app, program):
         win.window.mouse_move(*win.window.to_window(ax + 65, ay))
         win.window.mouse_button(down=False)
         time.sleep(0.2)
-    win.script += right(OWED_STEPS_TAKEN[program])
+    win.script += right(OWED)
     win.expect_picture(win.script)
     time.sleep(0.3)  # and no more come
     win.press("Left", "{left}")
+
+
+def test_a_drag_far_above_the_picture_stops_at_the_last_step_inside(app):
+    """The cursor keys' vertex led to picture y -60, above the window: it stops at its last 10-px
+    step inside the picture, and the next key moves it from there."""
+    win = app.start()
+    win.press_all(*EDITING)
+    ax, ay = win.point("A")
+    win.window.drag_picture((ax, ay), (ax, -60), 10)
+    win.script += "{up}" * int(ay // 10)
+    win.expect_picture(win.script)
+    win.press("Down", "{down}")

@@ -2,6 +2,7 @@
 again elsewhere; and under wine, run in a prefix of its own."""
 
 import os
+import re
 import subprocess
 from pathlib import Path
 
@@ -10,7 +11,16 @@ import pytest
 pytestmark = pytest.mark.programs("windows")
 
 REPO = Path(__file__).resolve().parents[2]
+# Functions of Windows 10 1607 (DPI) and of Windows 8 (pointer input): looked up at run time, for
+# imported they would stop the program from starting on older systems ("entry point not found").
+NEWER_FUNCTIONS = {"AdjustWindowRectExForDpi", "GetDpiForWindow", "GetPointerType", "GetPointerInfo"}
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "imm32.dll", "shell32.dll", "ole32.dll", "msvcrt.dll"}
+
+
+def _headers(exe):
+    """objdump's account of the exe's headers, its import table among them."""
+    return subprocess.run(["x86_64-w64-mingw32-objdump", "-p", exe], capture_output=True, text=True,
+                          check=True).stdout
 
 
 def test_the_exe_is_at_most_300_kb(program, windows_build):
@@ -19,10 +29,16 @@ def test_the_exe_is_at_most_300_kb(program, windows_build):
 
 
 def test_the_exe_imports_system_dlls_only(program, windows_build):
-    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", windows_build.program], capture_output=True,
-                          text=True, check=True).stdout
+    dump = _headers(windows_build.program)
     imports = {line.split("DLL Name:")[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line}
     assert imports and imports <= SYSTEM_DLLS, f"imports {sorted(imports - SYSTEM_DLLS)}"
+
+
+def test_the_exe_imports_no_function_of_newer_windows(program, windows_build):
+    dump = _headers(windows_build.program)
+    assert "DLL Name:" in dump, "no import table read"
+    imported = set(re.findall(r"\w+", dump)) & NEWER_FUNCTIONS
+    assert not imported, f"imports {sorted(imported)}"
 
 
 def test_the_exe_is_the_same_bytes_when_built_again_elsewhere(program, windows_build, tmp_path):

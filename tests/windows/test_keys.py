@@ -67,6 +67,25 @@ def test_every_key_gathers_but_modifiers_then_1_at_the_end_ends(app, program):
     win.wait_exit(0)
 
 
+# Keys of the computer: sound, media, the application-menu key, Print Screen, Pause, and the input
+# method's 変換, 無変換, 半角/全角, カタカナ/ひらがな. While gathering they take no step.
+COMPUTER_KEYS = ["XF86AudioMute", "XF86AudioLowerVolume", "XF86AudioRaiseVolume", "XF86AudioPlay", "XF86AudioNext",
+                 "Menu", "Print", "Pause", "Henkan", "Muhenkan", "Zenkaku_Hankaku", "Hiragana_Katakana"]
+
+
+def test_keys_of_the_computer_take_no_gathering_step(app):
+    win = app.start()
+    win.press_all(QUADRILATERAL, ("1", "1"))
+    for key in COMPUTER_KEYS:
+        win.window.key(key)
+        time.sleep(0.1)  # room for a wrong step to show
+        try:
+            win.expect_picture(win.script)
+        except AssertionError as error:
+            raise AssertionError(f"after {key}: {error}") from None
+    win.press("g", "x")
+
+
 # ---- keys held down: X repeats them after 660 ms, 25 times a second ----
 
 HELD = 2.0  # seconds

@@ -40,3 +40,16 @@ def test_the_window_manager_gets_the_640x400_minimum_size(app):
 @pytest.mark.programs("windows")
 def test_the_window_is_per_monitor_dpi_aware(app):
     assert app.start().window_check("dpi") == "per-monitor"
+
+
+@pytest.mark.programs("windows")
+def test_press_and_hold_flicks_and_pen_feedback_are_off(app):
+    """Its MicrosoftTabletPenServiceProperty: 0x1 press-and-hold, 0x8 and 0x10 pen feedback,
+    0x10000 flicks, 0x80000 smooth scrolling, 0x100000 flick keys, all off."""
+    assert app.start().window_check("tablet") == "0x190019"
+
+
+@pytest.mark.programs("windows")
+def test_a_finger_or_pen_drag(program):
+    pytest.skip("a finger or pen drag: wine has no touch or pen input (no WM_POINTER from X); the reading is tested "
+                "natively")
