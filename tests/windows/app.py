@@ -50,6 +50,21 @@ class Launcher:
         running.window.focus()
         return running
 
+    def run(self, *args, screen=DEFAULT_SCREEN, timeout=20):
+        """Runs the program to its end, for a start that shows no window: its exit status and its
+        output (standard output and errors together)."""
+        session = self.screens.get(screen) if isinstance(screen, str) else screen
+        _, env, _ = self.home_for(session)
+        self.report.mkdir(parents=True, exist_ok=True)
+        log = self.report / f"program-{len(self.started) + 1}-run.log"
+        process = self.processes.start(self.kind.command(args), env={**session.env, **env, **session.program_env},
+                                       log=log)
+        status = self.processes.wait_exit(process, timeout)
+        if status is None:
+            self.processes.end(process)
+            raise AssertionError(f"still running after {timeout} s: {log}")
+        return status, log.read_text(errors="replace")
+
     def end(self):
         """Ends what the test started. A sanitizer's build is ended as SIGTERM ends it for a user,
         and must exit with status 0: its leak check runs at the exit."""

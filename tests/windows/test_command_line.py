@@ -54,3 +54,11 @@ def test_sdl_videodriver_offscreen_set_on_purpose_is_obeyed(program, desktop, de
         if process.poll() is None:
             process.kill()
             process.wait()
+
+
+def test_keys_that_end_the_program_are_refused_before_any_window(program, desktop, desktop_env):
+    """Refused from the command line alone: with no display to open a window on, the same answer."""
+    env = {k: v for k, v in desktop_env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    done = _run(desktop.program, "--keys", "11111", env=env)
+    assert done.returncode == 2 and done.stdout == "", done
+    assert done.stderr.startswith("gaikaku: --keys: the keys end the program"), done.stderr

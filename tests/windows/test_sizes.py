@@ -81,6 +81,24 @@ def test_windows_keeps_the_window_at_640x400_at_least(app):
     _one_step(win)
 
 
+@pytest.mark.programs("windows")
+def test_a_display_change_with_the_window_larger_than_the_screen_refits_it(app):
+    """As when a projector is plugged in: told the display changed (WM_DISPLAYCHANGE, by
+    gaikaku-window-check.exe display), the window too large for the screen takes the rule's size."""
+    win = _gathering(app, screen="1440x960")
+    win.window.resize("1600x1100")
+    win.window_check("display")
+    win.window.wait_size("1280x800")
+    win.expect_picture(win.script, kind="whole")
+    _one_step(win, kind="whole")
+
+
+@pytest.mark.programs("windows")
+def test_a_real_change_of_the_screens_mode(program):
+    pytest.skip("a real change of the screen's mode: this Xvfb offers xrandr its start mode only "
+                "(no --newmode/--addmode)")
+
+
 def test_minimised_and_restored_the_picture_is_whole(app):
     win = _gathering(app)
     win.session.run(["xdotool", "windowminimize", "--sync", win.window.wid])
