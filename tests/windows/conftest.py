@@ -46,8 +46,11 @@ def pytest_addoption(parser):
 def pytest_configure(config):
     config.addinivalue_line("markers", "programs(*names): the programs (desktop, windows) a test is for")
     os.environ.setdefault(RUN_MARK, uuid.uuid4().hex)
-    # SIGTERM as Ctrl+C: pytest then ends the test and runs every fixture's clean-up.
-    signal.signal(signal.SIGTERM, signal.default_int_handler)
+    # SIGTERM as Ctrl+C: pytest then ends the test and runs every fixture's clean-up. Only the
+    # main thread may set a handler, and with -v xdist runs a worker's session in another one
+    # (there the programs started still end with the worker: processes.py's parent-death signal).
+    if threading.current_thread() is threading.main_thread():
+        signal.signal(signal.SIGTERM, signal.default_int_handler)
 
 
 def pytest_terminal_summary(terminalreporter, config):
