@@ -64,11 +64,18 @@ def test_a_drag_gives_the_pictures_of_its_keys(app, drag):
     origin = win.point(drag.vertex) if drag.vertex else (0, 0)
     at = lambda p: (origin[0] + p[0], origin[1] + p[1])  # noqa: E731
     for move in drag.moves:
-        win.window.drag_picture(at(move.start), at(move.end), move.steps)
-        if not move.gives:
-            time.sleep(0.3)  # room for a wrong move to show
-        win.script += move.gives
-        win.expect_picture(win.script)
+        # The button is let go only once the vertex has caught up with the mouse (what a drag
+        # let go early does is the test below's).
+        win.window.drag_picture(at(move.start), at(move.end), move.steps, release=False)
+        try:
+            if not move.gives:
+                time.sleep(0.3)  # room for a wrong move to show
+            win.script += move.gives
+            win.expect_picture(win.script)
+        finally:
+            win.window.mouse_button(down=False)
+        time.sleep(0.1)
+        win.expect_picture(win.script)  # and letting go changes nothing
     win.press(*drag.after)
 
 

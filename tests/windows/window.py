@@ -148,24 +148,28 @@ class Window:
     def mouse_button(self, down):
         self.session.run(["xdotool", "mousedown" if down else "mouseup", "1"])
 
-    def drag(self, start, end, steps=12):
+    def drag(self, start, end, steps=12, release=True):
         """A left-button drag in window coordinates, in `steps` moves a few milliseconds apart, as
-        a hand moves a mouse; the button goes up at the end."""
+        a hand moves a mouse; the button goes up at the end unless `release` is false (then it
+        is the caller's to let go)."""
         (x0, y0), (x1, y1) = start, end
         self.mouse_move(x0, y0)
         time.sleep(0.05)
         self.mouse_button(down=True)
+        held = False
         try:
             for i in range(1, steps + 1):
                 self.mouse_move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
                 time.sleep(0.02)
-            time.sleep(0.05)
+            held = not release
         finally:
-            self.mouse_button(down=False)
+            if not held:
+                time.sleep(0.05)
+                self.mouse_button(down=False)
 
-    def drag_picture(self, start, end, steps=12):
+    def drag_picture(self, start, end, steps=12, release=True):
         """A drag between two picture points, as the window shows them."""
-        self.drag(self.to_window(*start), self.to_window(*end), steps)
+        self.drag(self.to_window(*start), self.to_window(*end), steps, release)
 
     # ---- the window manager ----
 

@@ -48,6 +48,7 @@ class XSession:
         self.work = Path(work)
         self.display = None
         self.processes = Processes()
+        self._lock_file = None
         # What every program started on this screen gets over its own environment (a session
         # bus and an input method, say).
         self.program_env = {}
@@ -89,7 +90,7 @@ class XSession:
     def _start_xvfb(self):
         log = self.work / f"xvfb-{self.size}.log"
         for number in range(FIRST_DISPLAY, LAST_DISPLAY):
-            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+            if Path(f"/tmp/.X11-unix/X{number}").exists() or not self._lock(number):
                 continue
             # Xvfb writes the number to the pipe once it takes connections, or closes it failing
             # (another server took the number first).
@@ -109,12 +110,42 @@ class XSession:
                 os.close(ready)
             if answer.strip() == str(number).encode():
                 self.display = f":{number}"
+                self._lock_file.write_text(f"{xvfb.pid:10d}\n")
                 return
             self.processes.end(xvfb)
+            self._unlock()
         raise RuntimeError(f"no free display number from :{FIRST_DISPLAY} to :{LAST_DISPLAY} ({log})")
+
+    def _lock(self, number):
+        """Takes display `number`'s lock file, as an X server does (Xvfb takes none when it is
+        given -displayfd), so that no other server of ours or of anyone's takes the number too;
+        a dead server's lock is taken over. False when a live server holds it."""
+        path = Path(f"/tmp/.X{number}-lock")
+        for _ in range(2):
+            try:
+                fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                try:
+                    os.kill(int(path.read_text()), 0)
+                except (OSError, ValueError) as gone:
+                    if isinstance(gone, ProcessLookupError):  # its server is gone
+                        path.unlink(missing_ok=True)
+                        continue
+                return False  # a live server's, or one being written
+            os.write(fd, f"{os.getpid():10d}\n".encode())
+            os.close(fd)
+            self._lock_file = path
+            return True
+        return False
+
+    def _unlock(self):
+        if self._lock_file:
+            self._lock_file.unlink(missing_ok=True)
+            self._lock_file = None
 
     def stop(self):
         self.processes.end_all()
+        self._unlock()
         self.display = None
 
     def run(self, argv, *, check=True, timeout=5, env=None):
