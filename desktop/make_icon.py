@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icon (a quadrilateral, its sides extended, its exterior angles coloured)
-into desktop/icons/gaikaku-SIZE.png. Standard library only; run it again after changing it."""
+into desktop/icons/gaikaku-SIZE.png, and the 64 x 64 one pixel by pixel into
+desktop/window_icon_pixels.h, the icon the program builds in. Standard library only; run it again
+after changing it."""
 
 import math
 import struct
@@ -8,6 +10,7 @@ import zlib
 from pathlib import Path
 
 SIZES = (48, 64, 128, 256)
+BUILT_IN_SIZE = 64  # the window's icon (desktop/window_icon.h)
 SAMPLES = 4  # per axis, for smooth edges
 
 BACKGROUND = (0x00, 0x00, 0x00)
@@ -87,9 +90,9 @@ def colour_at(p, shapes):
 
 
 def render(size, shapes):
-    rows = []
+    """The icon as RGBA bytes, row by row."""
+    pixels = bytearray()
     for y in range(size):
-        row = bytearray([0])  # PNG filter type: none
         for x in range(size):
             r = g = b = a = 0
             for sy in range(SAMPLES):
@@ -99,11 +102,10 @@ def render(size, shapes):
                     if c is not None:
                         r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
             if a:
-                row += bytes((r // a, g // a, b // a, 255 * a // SAMPLES**2))
+                pixels += bytes((r // a, g // a, b // a, 255 * a // SAMPLES**2))
             else:
-                row += bytes(4)
-        rows.append(bytes(row))
-    return b"".join(rows)
+                pixels += bytes(4)
+    return bytes(pixels)
 
 
 def png(size, pixels):
@@ -111,8 +113,34 @@ def png(size, pixels):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9))
+    stride = 4 * size
+    rows = b"".join(b"\0" + pixels[y * stride:(y + 1) * stride] for y in range(size))  # filter: none
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9))
             + chunk(b"IEND", b""))
+
+
+def cpp_header(size, pixels):
+    """The icon as a C++ table of pixels, each 0xRRGGBBAA, row by row."""
+    words = [f"0x{int.from_bytes(pixels[i:i + 4], 'big'):08x}," for i in range(0, len(pixels), 4)]
+    lines = ["    " + " ".join(words[i:i + 8]) for i in range(0, len(words), 8)]
+    return "\n".join([
+        f"// The program's {size} x {size} icon pixel by pixel, each 0xRRGGBBAA, row by row; written by",
+        "// desktop/make_icon.py beside desktop/icons/gaikaku-*.png (run it again, do not edit this).",
+        "#pragma once",
+        "",
+        "#include <array>",
+        "#include <cstdint>",
+        "",
+        "namespace gaikaku {",
+        "",
+        f"inline constexpr int kIconSize = {size};",
+        "inline constexpr std::array<std::uint32_t, kIconSize * kIconSize> kIconPixels = {",
+        *lines,
+        "};",
+        "",
+        "}  // namespace gaikaku",
+        "",
+    ])
 
 
 def main():
@@ -120,7 +148,10 @@ def main():
     out.mkdir(exist_ok=True)
     shapes = build_shapes()
     for size in SIZES:
-        (out / f"gaikaku-{size}.png").write_bytes(png(size, render(size, shapes)))
+        pixels = render(size, shapes)
+        (out / f"gaikaku-{size}.png").write_bytes(png(size, pixels))
+        if size == BUILT_IN_SIZE:
+            (out.parent / "window_icon_pixels.h").write_text(cpp_header(size, pixels))
 
 
 if __name__ == "__main__":

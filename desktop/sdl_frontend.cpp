@@ -218,8 +218,7 @@ class SdlPlatform final : public WindowPlatform {
 };
 
 void SetIcon(SDL_Window* window) {
-  IconImage icon = DecodeIcon(BuiltInIconPng());
-  if (icon.width == 0) return;
+  IconImage icon = BuiltInIcon();
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return;

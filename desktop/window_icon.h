@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace gaikaku {
@@ -13,10 +12,7 @@ struct IconImage {
   std::vector<std::uint8_t> rgba;  // row by row, 4 bytes a pixel: red, green, blue, alpha
 };
 
-// Decodes the PNG bytes of an icon; an empty image when they are not a PNG.
-IconImage DecodeIcon(std::span<const std::uint8_t> png);
-
-// The bytes of desktop/icons/gaikaku-64.png, built into the program.
-std::span<const std::uint8_t> BuiltInIconPng();
+// The pixels of desktop/icons/gaikaku-64.png, built into the program (desktop/window_icon_pixels.h).
+IconImage BuiltInIcon();
 
 }  // namespace gaikaku

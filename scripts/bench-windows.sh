@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Start-up of the Windows program under wine beside the SDL desktop program, to the first frame:
 # each probe is the program cut short right after painting (presenting) its first menu frame,
-# timed as the whole life of its process. Both run on one Xvfb screen with openbox (the X session
-# of scripts/lib/xsession.sh), alternating run by run.
+# timed as the whole life of its process. Both run on one Xvfb screen with openbox (the window
+# tests' tests/windows/xsession.py), alternating run by run.
 # The figures of the Windows section of docs/performance.md.
 # Usage: scripts/bench-windows.sh [RUNS]     (default 50; GAIKAKU_BENCH_BUILD as in bench.sh)
+# (It runs itself again inside its X screen, with --in-x after RUNS.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${GAIKAKU_BENCH_BUILD:-$root/build-bench}
@@ -12,27 +13,25 @@ windows=$root/build/windows
 runs=${1:-50}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
-ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
-cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
-ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
+if [ "${2:-}" != --in-x ]; then
+  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
+  ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
+  cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
+  ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
+  # The rest in an X screen of its own, with a window manager for both programs: without one,
+  # wine waits 2 s at exit for the window to be withdrawn.
+  exec /usr/bin/python3 "$root/tests/windows/xsession.py" run 1280x1024 -- "$0" "$runs" --in-x
+fi
 
 work=$(mktemp -d /tmp/gaikaku-bench-windows.XXXXXX)
-export XS_WORK=$work
-# shellcheck source=lib/xsession.sh
-source "$root/scripts/lib/xsession.sh"
 cleanup() {
   [ -z "${WINEPREFIX:-}" ] || wineserver -k >/dev/null 2>&1 || true
-  xs_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A window manager for both: without one, wine waits 2 s at exit for the window to be withdrawn.
-xs_start 1280x1024
-
-# Wine in a prefix of its own, as in scripts/test-windows.sh; output to files, never a pipe.
+# Wine in a prefix of its own, as the window tests make theirs; output to files, never a pipe.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_CACHE_HOME=$work/home/.cache WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all \
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"

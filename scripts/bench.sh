@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the figures of docs/performance.md: key cost, one key through the window's scaling,
 # start-up against a bare SDL program, and peak memory through a whole lesson. Release build in
-# build-bench (or $GAIKAKU_BENCH_BUILD); X sessions from scripts/lib/xsession.sh.
+# build-bench (or $GAIKAKU_BENCH_BUILD); X screens from the window tests' tests/windows/xsession.py
+# (Debian's python3, with python3-numpy and python3-pil).
 # Usage: scripts/bench.sh keys|window|startup|memory|machine|all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,20 +16,13 @@ configure() {
   mkdir -p "$out"
 }
 
-# Runs a command in a fresh X session (24-bit Xvfb of SIZE, openbox) that ends with it.
+xsession=(/usr/bin/python3 "$root/tests/windows/xsession.py")
+
+# Runs a command in a fresh X screen (24-bit Xvfb of SIZE, openbox) that ends with it.
 under_x() {  # SIZE COMMAND...
-  local size=$1 status=0
+  local size=$1
   shift
-  XS_WORK=$(mktemp -d /tmp/gaikaku-bench.XXXXXX)
-  XS_PROGRAM=$build/desktop/gaikaku XS_REPLAY=$build/gaikaku-replay
-  # shellcheck source=lib/xsession.sh
-  source "$root/scripts/lib/xsession.sh"
-  export SDL_VIDEODRIVER=x11
-  xs_start "$size" || return 1
-  "$@" || status=$?
-  xs_stop
-  rm -rf "$XS_WORK"
-  return $status
+  SDL_VIDEODRIVER=x11 "${xsession[@]}" run "$size" -- "$@"
 }
 
 keys() {
@@ -104,21 +98,18 @@ PY
 
 memory() {
   configure gaikaku gaikaku-replay gaikaku-sdl-floor
-  under_x 1280x1024 memory_in_x
+  under_x 1280x1024 "$0" memory-in-x
 }
 
-# In the X session: the desktop program through all four lessons, typed by xdotool, under
+# In the X screen: the desktop program through all four lessons, typed by xdotool, under
 # /usr/bin/time for its peak resident set; then the bare SDL program for comparison.
 memory_in_x() {
   local rss=$out/rss-gaikaku.txt
   rm -f "$rss"
-  /usr/bin/time -f '%M %e %x' -o "$rss" "$build/desktop/gaikaku" >"$XS_WORK/program.log" 2>&1 &
+  /usr/bin/time -f '%M %e %x' -o "$rss" "$build/desktop/gaikaku" >"$out/memory-program.log" 2>&1 &
   local pid=$!
   # The window belongs to the child of /usr/bin/time: wait for its menu, then type.
-  for _ in $(seq 100); do xs_app_pid=$(pgrep -P "$pid") && break; sleep 0.05; done
-  for _ in $(seq 200); do xs_find_window && break; sleep 0.05; done
-  xs_expect_picture "" && xs_focus || { kill "$pid"; return 1; }
-  xs_app_pid=
+  "${xsession[@]}" menu "$pid" "$build/gaikaku-replay" || { kill "$pid"; return 1; }
   local sides=(3 4 5 6) i keys
   for i in 0 1 2 3; do
     keys=("$((i + 1))" Right Right Up Up Left Down 6 6 8 4 2 1)
@@ -149,6 +140,7 @@ case ${1:-all} in
   window) shift; window "$@" ;;
   startup) startup ;;
   memory) memory ;;
+  memory-in-x) memory_in_x ;;  # memory's own step, in its X screen
   machine) machine ;;
   all) machine; keys; window; startup; memory ;;
   *) echo "usage: $0 keys|window|startup|memory|machine|all" >&2; exit 2 ;;

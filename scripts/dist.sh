@@ -23,7 +23,7 @@ quiet() {  # COMMAND...: runs it, showing its output only when it fails
   return "$status"
 }
 
-# The same presets as scripts/test-web.sh and scripts/test-windows.sh use.
+# The same presets as scripts/test-web.sh and the window tests (tests/windows) use.
 quiet cmake --preset web
 quiet cmake --build --preset web -j "$jobs"
 quiet cmake --preset windows

@@ -9,7 +9,8 @@ test_packages=("${run_packages[@]}" libpng-dev libgtest-dev libgmock-dev libbenc
   xvfb xauth xdotool openbox wmctrl numlockx x11-utils imagemagick desktop-file-utils
   ibus ibus-anthy dbus-x11 python3-gi
   emscripten chromium firefox-esr webkit2gtk-driver time zbar-tools
-  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 python3)
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64
+  python3 python3-pytest python3-pytest-xdist python3-numpy python3-pil)
 
 if [ "$what" = run ]; then packages=("${run_packages[@]}"); else packages=("${test_packages[@]}"); fi
 

@@ -4,8 +4,9 @@
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
-# and the driver layer itself on a page of its own. An engine that cannot start
-# fails the run; none is skipped.
+# and the driver layer itself on a page of its own. An engine that cannot start fails the run;
+# none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
+# session) is run once more, and said so.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
 #   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
 #   GAIKAKU_ENGINES="chromium firefox" tests only those engines (default: all three).
@@ -61,12 +62,15 @@ for engine in "${engines[@]}"; do
   passed=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
   failed=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
   skipped=$(sed -n 's/^# skipped \([0-9]*\)$/\1/p' "$tap" | tail -n 1)
+  # Checks the engine itself failed under, run once more (helpers.mjs), each said in the TAP.
+  retried=$(grep -c '^ *# retried once: ' "$tap" || true)
   passed=${passed:-0} failed=${failed:-0} skipped=${skipped:-0}
   # An engine that did not start, or ran nothing, fails even with no failed test.
   if [ "$engine_status" -ne 0 ] && [ "$failed" -eq 0 ]; then failed=1; fi
   if [ "$passed" -eq 0 ]; then engine_status=1 failed=$((failed > 0 ? failed : 1)); fi
   [ "$engine_status" -eq 0 ] || status=1
   line="$engine: $passed passed, $failed failed, $skipped skipped"
+  [ "$retried" -eq 0 ] || line+=" ($retried retried after the engine's own failure)"
   echo "$line"
   summary+=("$line ($seconds s)")
   total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))

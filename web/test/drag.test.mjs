@@ -1,11 +1,11 @@
 // Dragging a vertex on the page's picture in the engine GAIKAKU_ENGINE names, by mouse and by
 // touch (where the engine has it): the very pictures the replay tool draws for the equivalent
 // move keys; nothing away from the vertices or outside shape editing; a grab cursor over a vertex.
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
-import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayState, replayPath } from './helpers.mjs';
+import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayState, replayPath, test } from './helpers.mjs';
 import { cannot, drag, settle, status, withPageAt } from './operations.mjs';
 
 let browser;

@@ -3,14 +3,15 @@
 // its tests cannot tell a NumLock-off key from a NumLock-on one), that pointers, holds, the
 // viewport, the device scale, screenshots, canvas reads, the record and downloads are what the
 // tests take them to be.
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { decodePng, engine, launchBrowser } from './helpers.mjs';
+import { isEngineFailure } from './drivers/index.mjs';
+import { decodePng, engine, launchBrowser, retryingEngineFailure, test } from './helpers.mjs';
 import { cannot } from './operations.mjs';
 
 const { can } = engine;
@@ -280,5 +281,58 @@ describe('record and downloads', () => {
       ]);
       assert.equal(await page.evaluate(() => location.href.endsWith('fixture.html')), true, 'the page stayed');
     });
+  });
+});
+
+// The retry of a check that the engine itself failed under (helpers.mjs): once, and said.
+describe('a check the engine failed under is retried once, and says so; a failed check is not', () => {
+  const crash = () => Object.assign(new Error('session deleted because of page crash or hang'), { name: 'WebDriverError' });
+  const failed = () => new assert.AssertionError({ message: 'pixels differ', actual: 1, expected: 2 });
+  // Runs a check that throws the given errors in turn (then passes): how it ended, how many
+  // tries it took and what it said.
+  async function run(errors) {
+    const said = [];
+    let tries = 0;
+    const check = async () => {
+      const error = errors[tries++];
+      if (error) throw error;
+      return 'passed';
+    };
+    const outcome = await retryingEngineFailure({ diagnostic: (line) => said.push(line) }, check)
+      .then((value) => value, (error) => error);
+    return { outcome, tries, said };
+  }
+
+  test('the engine failing once: passed on the second try, the retry told', async () => {
+    const { outcome, tries, said } = await run([crash()]);
+    assert.equal(outcome, 'passed');
+    assert.equal(tries, 2);
+    assert.equal(said.length, 1);
+    assert.match(said[0], /^retried once: .* failed itself, not the check \(WebDriverError: session deleted/);
+  });
+
+  test('a failed check fails at once, with no retry', async () => {
+    const { outcome, tries, said } = await run([failed()]);
+    assert.ok(outcome instanceof assert.AssertionError);
+    assert.deepEqual([tries, said], [1, []]);
+  });
+
+  test('the engine failing twice fails', async () => {
+    const { outcome, tries } = await run([crash(), crash()]);
+    assert.equal(outcome.name, 'WebDriverError');
+    assert.equal(tries, 2);
+  });
+
+  test('what counts as the engine failing', () => {
+    const named = (name, message) => Object.assign(new Error(message), { name });
+    for (const error of [crash(), named('WebDriverError', 'unknown error'), named('NoSuchSessionError', 'no session'),
+      new Error('page.evaluate: Target crashed'), named('TargetCloseError', 'Protocol error: Target closed'),
+      Object.assign(new Error('MiniBrowser in automation mode: no answer in 30000 ms'), { engineFailure: true })]) {
+      assert.equal(isEngineFailure(error), true, error.message);
+    }
+    for (const error of [failed(), new Error('the program to wait for a key: no answer in 5000 ms'),
+      named('JavascriptError', 'window.gaikaku is undefined'), 'a string']) {
+      assert.equal(isEngineFailure(error), false, String(error.message ?? error));
+    }
   });
 });

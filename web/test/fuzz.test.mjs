@@ -1,12 +1,12 @@
 // Random keys, seeded and bounded, through the page in the engine GAIKAKU_ENGINE names: every
 // way of typing, bursts, ends and restarts; the page must stay error-free and keep drawing what
 // the replay tool draws.
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, launchBrowser, numLockOnInstead, openPage, randomSource,
-  replayFrame, replayState, sendKey, toScript, waitIdle,
+  replayFrame, replayState, sendKey, test, toScript, waitIdle,
 } from './helpers.mjs';
 import { cannot } from './operations.mjs';
 

@@ -6,8 +6,9 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import assert from 'node:assert/strict';
+import { test as nodeTest } from 'node:test';
 
-import { can, engineName, launch } from './drivers/index.mjs';
+import { can, engineName, isEngineFailure, launch } from './drivers/index.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -26,6 +27,26 @@ export const engine = { name: engineName, can };
 
 export function launchBrowser() {
   return launch();
+}
+
+// Runs a check, and runs it once more when the engine itself failed under it (isEngineFailure:
+// a crashed page, a lost driver session), saying so through `t.diagnostic`; a failed check, or
+// a second failure of the engine, fails.
+export async function retryingEngineFailure(t, check) {
+  try {
+    return await check(t);
+  } catch (error) {
+    if (!isEngineFailure(error)) throw error;
+    const reason = `${error.name}: ${error.message.split('\n')[0] || '(no message)'}`;
+    t.diagnostic(`retried once: ${engine.name} failed itself, not the check (${reason})`);
+    return check(t);
+  }
+}
+
+// node:test's test(), each check retried once should the engine fail under it (see above).
+export function test(name, options, check) {
+  if (typeof options === 'function') [options, check] = [{}, options];
+  return nodeTest(name, options, (t) => retryingEngineFailure(t, check));
 }
 
 // The console's palette, read from the C++ table so that the page's own copy is checked too.

@@ -1,10 +1,12 @@
 // Held keys on the page in the engine GAIKAKU_ENGINE names: an on-screen key repeats like a
 // keyboard's while a mouse or a finger holds it, stops as soon as it is let go or left; "1" acts
 // once per press, on screen and on the keyboard.
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { assertSameFrame, canvasFrame, engine, launchBrowser, playScript, replayFrame, showPadKeys } from './helpers.mjs';
+import {
+  assertSameFrame, canvasFrame, engine, launchBrowser, playScript, replayFrame, showPadKeys, test,
+} from './helpers.mjs';
 import { cannot, centreOf, settle, status, withPageAt } from './operations.mjs';
 
 let browser;

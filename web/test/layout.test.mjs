@@ -3,14 +3,14 @@
 // beside the picture, no scrolling, fullscreen, resizing, and the picture's text for screen
 // readers. Screens the engine cannot be (a device scale, a width, a touch screen) are skipped
 // with the reason.
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { execFileSync } from 'node:child_process';
 
 import {
   HEIGHT, WIDTH, assertSameFrame, canvasFrame, engine, launchBrowser, palette, playScript, replayFrame, replayPath,
-  showPadKeys, waitFitted,
+  showPadKeys, test, waitFitted,
 } from './helpers.mjs';
 import {
   attributeOf, cannot, centreOf, clustersShown, devicePixels, settle, status, textOf, withPageAt,

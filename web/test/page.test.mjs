@@ -2,12 +2,12 @@
 // frames against the replay tool, keys, the end and restart, the on-screen keys, and that
 // nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
 // (Layout, scaling and fullscreen: layout.test.mjs.)
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, isShown, launchBrowser,
-  numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, waitIdle,
+  numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { cannot } from './operations.mjs';
 

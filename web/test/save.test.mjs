@@ -1,10 +1,10 @@
 // The page's 「画像を保存」 button in the engine GAIKAKU_ENGINE names: a PNG download named by date
 // and time, the picture on show in the palette's exact colours, every picture pixel a 2 x 2 block.
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { inflateSync } from 'node:zlib';
 
-import { HEIGHT, WIDTH, launchBrowser, palette, playScript, replayFrame } from './helpers.mjs';
+import { HEIGHT, WIDTH, launchBrowser, palette, playScript, replayFrame, test } from './helpers.mjs';
 import { settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;

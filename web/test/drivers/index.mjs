@@ -43,3 +43,17 @@ export async function launchSite() {
   const browser = await driver.launch();
   return { open: (url, options) => browser.open(url, options), close: () => browser.close() };
 }
+
+// Whether an error is the engine's own or its driver's (a crashed page, a lost session, a
+// driver that gave up) rather than a failed check: WebKit's WebDriverError (with no message when
+// the driver has lost its browser) and "session deleted because of page crash or hang", a
+// crashed or closed target in Chromium and Firefox, a browser that would not start (an error a
+// driver marks `engineFailure`). A failed assertion never is, nor an error of the page or of a
+// test's own waiting.
+const driverErrors = new Set(['WebDriverError', 'NoSuchSessionError', 'SessionNotCreatedError', 'NoSuchWindowError',
+  'TargetCloseError']);
+const crashes = /session deleted because of page crash or hang|page crash|target crashed|target closed|has been closed|session closed/i;
+export function isEngineFailure(error) {
+  if (!(error instanceof Error) || error.code === 'ERR_ASSERTION') return false;
+  return error.engineFailure === true || driverErrors.has(error.name) || crashes.test(error.message);
+}

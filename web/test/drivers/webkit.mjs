@@ -203,11 +203,11 @@ class WebKitPage extends DriverPage {
 }
 
 // Fails unless WebDriver's new session comes within `ms` (it waits for ever for a browser
-// that does not start).
+// that does not start): the engine's own failure (isEngineFailure), not a failed check.
 function within(ms, promise, what) {
   let timer;
   const late = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms);
+    timer = setTimeout(() => reject(Object.assign(new Error(`${what}: no answer in ${ms} ms`), { engineFailure: true })), ms);
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }

@@ -1,0 +1,73 @@
+"""Ctrl+S: the picture on show saved for a worksheet (1280 x 800, the replay tool's picture
+enlarged twice, every pixel exact) into the user's pictures folder, named by date and time and
+never over another file; the title says where for a few seconds; Ctrl+S is no key of the lesson;
+a folder that cannot be made is told in the title and the lesson goes on."""
+
+import re
+
+import pytest
+
+from waiting import Unmet, wait_until
+
+GATHERING = [("2", "2"), ("Right", "{right}"), ("1", "1"), ("a", "x")]
+TITLE = "多角形の外角の和"
+NAME = re.compile(r"gaikaku-\d{4}-\d\d-\d\d-\d{6}\.png")
+
+
+def _says_saved(win, file):
+    """The title names the file: on the desktop its whole path, under wine its Windows path."""
+    title = win.window.title()
+    if win.launcher.name == "desktop":
+        named = title == f"画像を保存しました: {file}"
+    else:
+        named = title.startswith("画像を保存しました: ") and title.endswith("\\" + file.name)
+    return named or Unmet(title)
+
+
+def _new_pictures(win, before, count):
+    return wait_until(lambda: (new := sorted(set(win.pictures()) - set(before))) and len(new) >= count and new,
+                      f"{count} new picture(s) in {win.launcher.kind.pictures_folders(win.home, win.prefix)}")
+
+
+def test_ctrl_s_saves_the_picture_tells_where_and_is_no_key(app):
+    win = app.start()
+    win.press_all(*GATHERING)
+    before = win.pictures()
+    win.window.key("ctrl+s")
+    new = _new_pictures(win, before, 1)
+    assert len(new) == 1, f"new files: {new}"
+    assert NAME.fullmatch(new[0].name), new[0].name
+    wait_until(lambda: _says_saved(win, new[0]), f"the title to name {new[0]}", timeout=8)
+    win.file_shows(new[0], win.script, 2)
+    win.expect_picture(win.script)  # nothing changed
+    win.press("b", "x")  # and the next key is one step
+
+
+def test_ctrl_s_twice_within_a_second_writes_two_files(app):
+    win = app.start()
+    win.press_all(*GATHERING)
+    before = win.pictures()
+    win.window.key("ctrl+s", "ctrl+s")
+    new = _new_pictures(win, before, 2)
+    assert len(new) == 2, f"new files: {new}"
+    win.press("c", "x")
+
+
+def test_the_plain_title_comes_back_after_a_few_seconds(app):
+    win = app.start()
+    win.press_all(*GATHERING)
+    win.window.key("ctrl+s")
+    wait_until(lambda: (t := win.window.title()) != TITLE and t, "the title to tell of the picture")
+    wait_until(lambda: (t := win.window.title()) == TITLE or Unmet(t), "the plain title to come back", timeout=8)
+
+
+# Desktop only: under wine, Windows' Pictures folder is made anew wherever a test points it.
+@pytest.mark.programs("desktop")
+def test_a_pictures_folder_that_cannot_be_made_is_told_and_the_lesson_goes_on(app):
+    win = app.start()
+    win.press_all(*GATHERING)
+    with app.kind.pictures_folder_unmakeable(win.home):
+        win.window.key("ctrl+s")
+        wait_until(lambda: re.fullmatch("画像を保存できませんでした: .*a-file.*", t := win.window.title()) or Unmet(t),
+                   "the title to tell that the folder could not be made", timeout=8)
+    win.press("d", "x")

@@ -1,0 +1,41 @@
+"""The X screens themselves: screens started at the same moment (as xdist's workers start
+theirs) each get a display number of their own, held by a lock file while they run."""
+
+import threading
+from pathlib import Path
+
+from xsession import XSession
+
+
+def test_screens_started_at_once_get_numbers_of_their_own(tmp_path):
+    count = 6
+    sessions = [XSession("640x480", tmp_path / f"screen-{i}") for i in range(count)]
+    started, checked = threading.Barrier(count + 1), threading.Event()
+    errors = []
+
+    def run(session):
+        # Each started and stopped in its own thread: a screen ends with the thread that made it.
+        try:
+            session.start()
+        except Exception as error:  # noqa: BLE001 (reported below)
+            errors.append(error)
+        started.wait()
+        checked.wait(timeout=60)
+        session.stop()
+
+    threads = [threading.Thread(target=run, args=(s,)) for s in sessions]
+    for thread in threads:
+        thread.start()
+    try:
+        started.wait(timeout=60)
+        assert errors == []
+        displays = [s.display for s in sessions]
+        assert len(set(displays)) == count, displays
+        for session in sessions:
+            assert session.run(["wmctrl", "-m"]).returncode == 0  # each answers, with its window manager
+            assert Path(f"/tmp/.X{session.display[1:]}-lock").is_file()
+    finally:
+        checked.set()
+        for thread in threads:
+            thread.join()
+    assert not any(Path(f"/tmp/.X{d[1:]}-lock").exists() for d in displays if d)

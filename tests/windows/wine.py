@@ -1,0 +1,86 @@
+"""Wine for the Windows program's tests: prefixes of their own in temporary folders, each with its
+own HOME, and only their own wineservers ever ended.
+
+Making a prefix (wineboot) takes several seconds and some 700 MB, so one is made per test run
+and each X screen gets a copy of it: its registry files copied, everything else (the system's
+DLLs and the like, which wine only reads) hard links. A wineserver learns the screen's size once,
+so a prefix serves one screen only.
+"""
+
+import os
+import shutil
+import subprocess
+from pathlib import Path
+
+from xsession import session_environment
+
+# No Mono or Gecko installers, no menu entries on the caller's desktop, no debug chatter.
+WINE_SETTINGS = {"WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
+
+
+class WinePrefix:
+    """A prefix in `folder`: its own home, its own wineserver."""
+
+    def __init__(self, folder):
+        self.folder = Path(folder)
+        self.path = self.folder / "wineprefix"
+        self.home = self.folder / "home"
+
+    @property
+    def env(self):
+        home = self.home
+        return {
+            "HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"), "XDG_DATA_HOME": str(home / ".local/share"),
+            "XDG_CACHE_HOME": str(home / ".cache"), "XDG_RUNTIME_DIR": str(self.folder / "runtime"),
+            "WINEPREFIX": str(self.path), **WINE_SETTINGS,
+        }
+
+    def _make_folders(self):
+        for sub in (".config", ".local/share", ".cache"):
+            (self.home / sub).mkdir(parents=True, exist_ok=True)
+        (self.folder / "runtime").mkdir(mode=0o700, exist_ok=True)
+
+    def server(self, *args, env=None, timeout=60):
+        """Runs `wineserver ARGS` for this prefix. Its output goes to a file: a pipe would stay
+        open in the server, and block."""
+        with open(self.folder / "wineserver.log", "ab") as log:
+            return subprocess.run(["wineserver", *args], env={**(env or session_environment()), **self.env},
+                                  stdout=log, stderr=log, stdin=subprocess.DEVNULL, timeout=timeout).returncode
+
+    def boot(self, session):
+        """Makes the prefix (wine wineboot --init) on `session`'s screen; its server then ends."""
+        self._make_folders()
+        self.path.mkdir(parents=True, exist_ok=True)
+        env = {**session.env, **self.env}
+        # A server that ends as soon as wineboot has, its registry written out.
+        self.server("-p0", env=env)
+        with open(self.folder / "wineboot.log", "wb") as log:
+            status = subprocess.run(["wine", "wineboot", "--init"], env=env, stdout=log, stderr=log,
+                                    stdin=subprocess.DEVNULL, timeout=120).returncode
+        self.server("-w", env=env)
+        if status != 0:
+            raise RuntimeError(f"wine wineboot --init failed ({self.folder / 'wineboot.log'})")
+
+    def copy_of(self, template):
+        """This prefix as a copy of `template` (hard links; its home's folders pointing here)."""
+        self._make_folders()
+        subprocess.run(["cp", "-a", "--link", template.path, self.path], check=True)
+        # The registry files are written again as the server runs: real copies.
+        for reg in self.path.glob("*.reg"):
+            reg.unlink()
+            shutil.copy2(template.path / reg.name, reg)
+        # The user's Pictures, Documents, ... are links to the template's home: to this one's.
+        for link in self.path.glob("drive_c/users/*/*"):
+            if link.is_symlink() and Path(os.readlink(link)) == template.home:
+                link.unlink()
+                link.symlink_to(self.home)
+        return self
+
+    def start_server(self, session):
+        """A server that stays up between the programs a test starts (until stop_server)."""
+        if self.server("-p", env=session.env) != 0:
+            raise RuntimeError(f"wineserver -p failed ({self.folder / 'wineserver.log'})")
+
+    def stop_server(self):
+        self.server("-k", timeout=30)
+        self.server("-w", timeout=30)

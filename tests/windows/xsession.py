@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""An X screen for the window tests and the benchmarks: a 24-bit Xvfb on a free display number
+with openbox (fullscreen needs a window manager), and the X tools run against it; everything it
+started ends with it.
+
+As a command, for the benchmarks:
+  xsession.py run WxH [--] COMMAND...   runs COMMAND with DISPLAY on a fresh screen of that size
+                                        and ends the screen after it; exits with its status
+  xsession.py menu PID REPLAY           (in such a screen) waits until the window of PID, or of
+                                        a child of PID, shows the menu as REPLAY draws it, and
+                                        gives it the keyboard
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from processes import Processes  # noqa: E402
+from waiting import wait_until  # noqa: E402
+
+# Display numbers are tried from here up: well away from the few that people and other tools
+# take by hand.
+FIRST_DISPLAY = 140
+LAST_DISPLAY = 900
+
+
+def session_environment(extra=None):
+    """The environment of everything started on a test screen: no session bus and no Wayland
+    display of the caller's desktop."""
+    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "DISPLAY")}
+    env["DBUS_SESSION_BUS_ADDRESS"] = "disabled:"
+    env.update(extra or {})
+    return env
+
+
+class XSession:
+    """One Xvfb screen of width x height with openbox; `start()`, then `stop()` (or `with`)."""
+
+    def __init__(self, size, work):
+        self.width, self.height = (int(n) for n in size.split("x"))
+        self.size = size
+        self.work = Path(work)
+        self.display = None
+        self.processes = Processes()
+        self._lock_file = None
+        # What every program started on this screen gets over its own environment (a session
+        # bus and an input method, say).
+        self.program_env = {}
+
+    @classmethod
+    def attach(cls, display):
+        """The screen of a display started elsewhere, for its X tools."""
+        session = cls("0x0", tempfile.gettempdir())
+        session.display = display
+        return session
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
+
+    def __repr__(self):
+        return f"X screen {self.display} ({self.size})"
+
+    @property
+    def env(self):
+        return session_environment({"DISPLAY": self.display})
+
+    def start(self):
+        self.work.mkdir(parents=True, exist_ok=True)
+        try:
+            self._start_xvfb()
+            # openbox with its stock configuration, not the caller's.
+            self.processes.start(["openbox"], env={**self.env, "XDG_CONFIG_HOME": str(self.work / "openbox-config")},
+                                 log=self.work / "openbox.log")
+            wait_until(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0,
+                       f"openbox to manage {self.display}", timeout=10)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_xvfb(self):
+        log = self.work / f"xvfb-{self.size}.log"
+        for number in range(FIRST_DISPLAY, LAST_DISPLAY):
+            if Path(f"/tmp/.X11-unix/X{number}").exists() or not self._lock(number):
+                continue
+            # Xvfb writes the number to the pipe once it takes connections, or closes it failing
+            # (another server took the number first).
+            ready, ready_w = os.pipe()
+            try:
+                xvfb = self.processes.start(
+                    ["Xvfb", f":{number}", "-displayfd", str(ready_w), "-screen", "0", f"{self.size}x24",
+                     "-nolisten", "tcp"], log=log, pass_fds=(ready_w,))
+                os.close(ready_w)
+                answer = b""
+                while not answer.endswith(b"\n"):
+                    chunk = os.read(ready, 16)
+                    if not chunk:
+                        break
+                    answer += chunk
+            finally:
+                os.close(ready)
+            if answer.strip() == str(number).encode():
+                self.display = f":{number}"
+                self._lock_file.write_text(f"{xvfb.pid:10d}\n")
+                return
+            self.processes.end(xvfb)
+            self._unlock()
+        raise RuntimeError(f"no free display number from :{FIRST_DISPLAY} to :{LAST_DISPLAY} ({log})")
+
+    def _lock(self, number):
+        """Takes display `number`'s lock file, as an X server does (Xvfb takes none when it is
+        given -displayfd), so that no other server of ours or of anyone's takes the number too;
+        a dead server's lock is taken over. False when a live server holds it."""
+        path = Path(f"/tmp/.X{number}-lock")
+        for _ in range(2):
+            try:
+                fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                try:
+                    os.kill(int(path.read_text()), 0)
+                except (OSError, ValueError) as gone:
+                    if isinstance(gone, ProcessLookupError):  # its server is gone
+                        path.unlink(missing_ok=True)
+                        continue
+                return False  # a live server's, or one being written
+            os.write(fd, f"{os.getpid():10d}\n".encode())
+            os.close(fd)
+            self._lock_file = path
+            return True
+        return False
+
+    def _unlock(self):
+        if self._lock_file:
+            self._lock_file.unlink(missing_ok=True)
+            self._lock_file = None
+
+    def stop(self):
+        self.processes.end_all()
+        self._unlock()
+        self.display = None
+
+    def run(self, argv, *, check=True, timeout=5, env=None):
+        """Runs an X tool (xdotool, xprop, ...) on this screen and returns its completed process;
+        with `check`, fails on an error status naming the command and its errors."""
+        done = subprocess.run([str(a) for a in argv], env={**self.env, **(env or {})}, capture_output=True,
+                              timeout=timeout, stdin=subprocess.DEVNULL)
+        if check and done.returncode != 0:
+            raise AssertionError(f"{' '.join(map(str, argv))}: status {done.returncode}: "
+                                 f"{done.stderr.decode(errors='replace').strip()}")
+        return done
+
+    def text(self, *argv, timeout=5):
+        """An X tool's standard output as text."""
+        return self.run(argv, timeout=timeout).stdout.decode()
+
+
+def _run_command(size, argv):
+    """`run`: COMMAND in a fresh screen; the screen ends with it, or when this is stopped."""
+    work = Path(tempfile.mkdtemp(prefix="gaikaku-xsession-"))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        with XSession(size, work) as session:
+            return subprocess.run(argv, env=session.env).returncode
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def _menu(pid, replay):
+    """`menu`: the window of PID (or of its child, as under /usr/bin/time) shows the menu and has
+    the keyboard."""
+    from pictures import Replay, compare  # numpy and PIL, needed here only
+    from window import Window
+
+    session = XSession.attach(os.environ["DISPLAY"])
+    with tempfile.TemporaryDirectory() as work:
+        menu = Replay(replay, work).picture("")
+        window = Window(session, pid)
+        window.find(timeout=10)
+        wait_until(lambda: compare(window.grab(), menu), "the menu in the window", timeout=10)
+        window.focus()
+    return 0
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[0] == "run":
+        command = argv[2:]
+        if command and command[0] == "--":
+            command = command[1:]
+        if command:
+            return _run_command(argv[1], command)
+    if len(argv) == 3 and argv[0] == "menu":
+        return _menu(int(argv[1]), argv[2])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
