@@ -1,4 +1,4 @@
-// Painting the frame with GDI: the palette DIB, the enlarged frame for sharp scaling, the bars.
+// Painting the frame with GDI: the palette DIB, the program's own sharp reduction blitted 1:1, the bars.
 #include "win32/gdi_picture.h"
 
 #include <cstddef>
