@@ -223,9 +223,10 @@
 
   // ---- On-screen keys: a press types the key, holding it repeats it ----
 
-  var holds = [];  // stops the repeat of each key
-  Array.prototype.forEach.call(document.querySelectorAll('[data-key]'), function (button) {
-    var code = Number(button.getAttribute('data-key'));
+  // A button that acts when pressed and, if `repeats`, again while held, as a keyboard's key
+  // repeats: first after HOLD_DELAY ms, then 15 a second. `act(repeat)`. A press without a
+  // pointer (the keyboard, assistive technology) acts once. Returns what stops its repeat.
+  function pressAndHold(button, act, repeats) {
     var timer = 0;
     function release() {
       clearTimeout(timer);
@@ -233,10 +234,9 @@
       button.classList.remove('down');
     }
     function again() {
-      queue([TYPE_KEY, code, 1]);
+      act(true);
       timer = setTimeout(again, HOLD_INTERVAL);
     }
-    holds.push(release);
     button.addEventListener('pointerdown', function (event) {
       if (event.button !== 0) return;
       event.preventDefault();
@@ -244,16 +244,22 @@
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
       release();
       button.classList.add('down');
-      queue([TYPE_KEY, code, 0]);
-      timer = setTimeout(again, HOLD_DELAY);
+      act(false);
+      if (repeats) timer = setTimeout(again, HOLD_DELAY);
     });
     button.addEventListener('pointerup', release);
     button.addEventListener('pointercancel', release);
     button.addEventListener('pointerleave', release);
-    // A press that came without a pointer (assistive technology) still types the key once.
     button.addEventListener('click', function (event) {
-      if (event.detail === 0) queue([TYPE_KEY, code, 0]);
+      if (event.detail === 0) act(false);
     });
+    return release;
+  }
+
+  var holds = [];  // stops the repeat of each key
+  Array.prototype.forEach.call(document.querySelectorAll('[data-key]'), function (button) {
+    var code = Number(button.getAttribute('data-key'));
+    holds.push(pressAndHold(button, function (repeat) { queue([TYPE_KEY, code, repeat ? 1 : 0]); }, true));
   });
   clusters.forEach(function (cluster) {
     cluster.addEventListener('mousedown', function (event) { event.preventDefault(); });
@@ -416,34 +422,9 @@
   document.getElementById('link-close').addEventListener('click', function () { linkBox.hidden = true; });
 
   // A history button acts when pressed; back and forward repeat while held, as the on-screen
-  // keys do. A press without a pointer (the keyboard, assistive technology) acts once.
+  // keys do.
   function historyButton(id, act, repeats) {
-    var button = document.getElementById(id);
-    var timer = 0;
-    function release() {
-      clearTimeout(timer);
-      timer = 0;
-      button.classList.remove('down');
-    }
-    function again() {
-      act();
-      timer = setTimeout(again, HOLD_INTERVAL);
-    }
-    button.addEventListener('pointerdown', function (event) {
-      if (event.button !== 0) return;
-      event.preventDefault();
-      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
-      release();
-      button.classList.add('down');
-      act();
-      if (repeats) timer = setTimeout(again, HOLD_DELAY);
-    });
-    button.addEventListener('pointerup', release);
-    button.addEventListener('pointercancel', release);
-    button.addEventListener('pointerleave', release);
-    button.addEventListener('click', function (event) {
-      if (event.detail === 0) act();
-    });
+    pressAndHold(document.getElementById(id), act, repeats);
   }
   historyButton('back', function () { queue([HISTORY, BACK]); }, true);
   historyButton('forward', function () { queue([HISTORY, FORWARD]); }, true);
