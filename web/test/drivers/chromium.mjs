@@ -214,14 +214,7 @@ export async function launch() {
       });
       for (const script of [recorder, ...initScripts]) await context.addInitScript(script);
       const page = await context.newPage();
-      page.on('request', (request) => log.requests.push(request.url()));
-      page.on('console', (message) => {
-        if (message.type() === 'error' || message.type() === 'warning') {
-          log.problems.push(`console ${message.type()}: ${message.text()}`);
-        }
-      });
-      page.on('pageerror', (error) => log.problems.push(`page error: ${error.message}`));
-      page.on('crash', () => log.problems.push('page crashed'));
+      watch(page, log);
       await page.goto(url);
       return new ChromiumPage(engine, context, page, log);
     },
