@@ -4,7 +4,7 @@
 safe circle on a black square) and Apple's 180 px home-screen icon (opaque: iOS fills
 transparent corners with black anyway). Standard library only; run it again after changing it."""
 
-import importlib.util
+import sys
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -15,10 +15,10 @@ MASKABLE_SHARE = 0.7
 
 
 def load_drawing():
-    spec = importlib.util.spec_from_file_location("make_icon", ICON_DRAWING)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The desktop icon's drawing (desktop/make_icon.py), imported from its folder."""
+    sys.path.insert(0, str(ICON_DRAWING.parent))
+    import make_icon  # noqa: E402 (found only once its folder is on the path)
+    return make_icon
 
 
 def render(drawing, size, share, opaque):
