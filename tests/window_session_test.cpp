@@ -83,6 +83,9 @@ class TablePlatform final : public WindowPlatform {
   std::size_t next_ = 0;
 };
 
+// The window's files and the session's log, set before the run.
+using Prepare = std::function<void(TablePlatform&, WindowSession&)>;
+
 // The program on a session over the table's window, `geometry` its picture area.
 struct SessionRun {
   TablePlatform platform;
@@ -90,8 +93,10 @@ struct SessionRun {
   std::unique_ptr<Program> program;
   RunEnd end = RunEnd::InputUsedUp;
 
-  SessionRun(std::vector<Events> waits, WindowGeometry geometry = {.output = {640, 400}}) {
+  SessionRun(std::vector<Events> waits, WindowGeometry geometry = {.output = {640, 400}},
+             const Prepare& prepare = {}) {
     platform.waits = std::move(waits);
+    if (prepare) prepare(platform, *session);
     session->Resize(geometry);
     SessionFrontend frontend(*session, platform);
     program = std::make_unique<Program>(frontend);
@@ -281,45 +286,34 @@ TEST(WindowSessionSave, CtrlSSavesUnderTheFirstFreeNameAndTellsWhere) {
        "画像を保存できませんでした: No space left on device"},
   };
   for (const Case& c : cases) {
-    struct Prepared {
-      TablePlatform platform;
-      WindowSession session{platform};
-    };
-    auto prepared = std::make_unique<Prepared>();
-    prepared->platform.takenNames = c.taken;
-    prepared->platform.failure = c.failure;
-    prepared->platform.waits = {[&](WindowSession& s) { s.KeyDown(CtrlS()); }};
-    prepared->session.Resize({.output = {640, 400}});
-    SessionFrontend frontend(prepared->session, prepared->platform);
-    auto program = std::make_unique<Program>(frontend);
-    program->Run();
-    ASSERT_EQ(prepared->platform.statuses.size(), 1U) << c.name;
-    EXPECT_EQ(prepared->platform.statuses[0], c.status) << c.name;
-    EXPECT_EQ(prepared->platform.written.empty() ? "" : prepared->platform.written[0], c.file) << c.name;
-    EXPECT_EQ(program->state().A, Key{}) << c.name;  // Ctrl+S is never a lesson key
-    ASSERT_TRUE(prepared->session.Deadline()) << c.name;
-    EXPECT_EQ(*prepared->session.Deadline(), 1000 + WindowSession::kStatusMs) << c.name;
-    prepared->platform.now = 1000 + WindowSession::kStatusMs;
-    prepared->session.Tick();
-    EXPECT_EQ(prepared->platform.statuses.back(), "") << c.name;
-    EXPECT_FALSE(prepared->session.Deadline()) << c.name;
+    SessionRun run({[](WindowSession& s) { s.KeyDown(CtrlS()); }}, {.output = {640, 400}},
+                   [&](TablePlatform& platform, WindowSession&) {
+                     platform.takenNames = c.taken;
+                     platform.failure = c.failure;
+                   });
+    ASSERT_EQ(run.platform.statuses.size(), 1U) << c.name;
+    EXPECT_EQ(run.platform.statuses[0], c.status) << c.name;
+    EXPECT_EQ(run.platform.written.empty() ? "" : run.platform.written[0], c.file) << c.name;
+    EXPECT_EQ(run.program->state().A, Key{}) << c.name;  // Ctrl+S is never a lesson key
+    ASSERT_TRUE(run.session->Deadline()) << c.name;
+    EXPECT_EQ(*run.session->Deadline(), 1000 + WindowSession::kStatusMs) << c.name;
+    run.platform.now = 1000 + WindowSession::kStatusMs;
+    run.session->Tick();
+    EXPECT_EQ(run.platform.statuses.back(), "") << c.name;
+    EXPECT_FALSE(run.session->Deadline()) << c.name;
   }
 }
 
 TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
-  struct Prepared {
-    TablePlatform platform;
-    WindowSession session{platform};
-  };
-  auto p = std::make_unique<Prepared>();
-  p->platform.takenNames.insert(PictureFileName(p->platform.LocalTime(), 1));
-  for (int attempt = 2; attempt <= WindowSession::kSaveAttempts; ++attempt) {
-    p->platform.takenNames.insert(PictureFileName(p->platform.LocalTime(), attempt));
-  }
-  p->session.SavePicture(Rendering::Screen);
-  ASSERT_EQ(p->platform.statuses.size(), 1U);
-  EXPECT_NE(p->platform.statuses[0].find("保存できませんでした"), std::string::npos);
-  EXPECT_TRUE(p->platform.written.empty());
+  SessionRun run({}, {.output = {640, 400}}, [](TablePlatform& platform, WindowSession&) {
+    for (int attempt = 1; attempt <= WindowSession::kSaveAttempts; ++attempt) {
+      platform.takenNames.insert(PictureFileName(platform.LocalTime(), attempt));
+    }
+  });
+  run.session->SavePicture(Rendering::Screen);
+  ASSERT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_NE(run.platform.statuses[0].find("保存できませんでした"), std::string::npos);
+  EXPECT_TRUE(run.platform.written.empty());
 }
 
 TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
@@ -359,24 +353,16 @@ TEST(WindowSessionLog, ReplayedGivesTheSameRun) {
   std::vector<Events> waits = {Script("2"), Script("({press 300,50}{move 360,140})"), Script("{move 300,150}"),
                                Script("(x{release 250,150})"), Script("{size 1280,800,2}"),
                                Script("({press2 1,1}{right})"), Script("1"), Script("5")};
-  struct Logged {
-    TablePlatform platform;
-    WindowSession session{platform};
-  };
-  auto logged = std::make_unique<Logged>();
-  logged->platform.waits = std::move(waits);
-  logged->session.KeepLog(true);
-  logged->session.Resize({.output = {640, 400}});
-  SessionFrontend frontend(logged->session, logged->platform);
-  auto program = std::make_unique<Program>(frontend);
-  program->Run();
+  const SessionRun logged(std::move(waits), {.output = {640, 400}},
+                          [](TablePlatform&, WindowSession& session) { session.KeepLog(true); });
+  const Program* program = logged.program.get();
 
-  ParsedScript parsed = ParseKeyScript(logged->session.log());
-  ASSERT_FALSE(parsed.error) << logged->session.log();
+  ParsedScript parsed = ParseKeyScript(logged.session->log());
+  ASSERT_FALSE(parsed.error) << logged.session->log();
   ReplayFrontend replay(std::move(*parsed.script));
   auto again = std::make_unique<Program>(replay);
   again->Run();
-  EXPECT_EQ(again->state().AX, program->state().AX) << logged->session.log();
+  EXPECT_EQ(again->state().AX, program->state().AX) << logged.session->log();
   EXPECT_EQ(again->state().AY, program->state().AY);
   EXPECT_EQ(again->state().CX, program->state().CX);
   EXPECT_EQ(again->state().CON, program->state().CON);
