@@ -48,6 +48,13 @@ constexpr std::array<NamedEvent, 11> kNamedEvents = {{
     {"shape", Kind::Shape, true},
 }};
 
+const NamedKey* FindNamedKey(std::string_view name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == name) return &named;
+  }
+  return nullptr;
+}
+
 ParsedScript Fail(std::size_t index, std::string message) {
   return {std::nullopt, ScriptError{index + 1, std::move(message)}};
 }
@@ -69,12 +76,10 @@ std::optional<std::vector<double>> Numbers(std::string_view text) {
 
 // The item named inside { }, or an error message.
 std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error) {
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.name == inside) {
-      ScriptItem item;
-      item.key = named.key;
-      return item;
-    }
+  if (const NamedKey* named = FindNamedKey(inside)) {
+    ScriptItem item;
+    item.key = named->key;
+    return item;
   }
   const std::size_t space = inside.find(' ');
   const std::string_view name = inside.substr(0, space);
@@ -196,10 +201,7 @@ ParsedKeys ParseKeys(std::string_view text) {
       const std::size_t close = text.find('}', i + 1);
       if (close == std::string_view::npos) return fail(i, "'{' without a closing '}'");
       const std::string_view name = text.substr(i + 1, close - i - 1);
-      const NamedKey* found = nullptr;
-      for (const NamedKey& named : kNamedKeys) {
-        if (named.name == name) found = &named;
-      }
+      const NamedKey* found = FindNamedKey(name);
       if (found == nullptr) {
         return fail(i, "keys only: {right} {left} {up} {down} {other} {(} {)} {{} (no window events or steps)");
       }

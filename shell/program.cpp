@@ -59,25 +59,34 @@ void Program::Restart(std::size_t drawFromClear) {
   gatheringStart_.reset();
 }
 
-std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
-  if (keys.size() > kHistoryCapacity) {
-    return "too many keys: at most " + IntegerText(kHistoryCapacity);
-  }
-  std::copy(keys.begin(), keys.end(), history_.begin());
-  size_ = position_ = keys.size();
-  // A dry run, drawing nothing: the keys must lead to a wait, not to the program's end.
+// The moment's keys run silently, drawing nothing, to count the clearings of the screen before
+// its last picture; or how the program stopped on the way (keys that end it).
+std::optional<RunEnd> Program::CountClears() {
   Restart(ScreenConsole::kNeverDraws);
   silent_ = true;
   try {
     RunMenu(console_, state_, phase_);
   } catch (const ReplayDone&) {
     silent_ = false;
-    knownClears_ = console_.clears();  // Run draws from there without counting again
+    knownClears_ = console_.clears();
     return std::nullopt;
   } catch (const Unwind& stop) {
     silent_ = false;
+    return stop.why;
+  }
+}
+
+std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
+  if (keys.size() > kHistoryCapacity) {
+    return "too many keys: at most " + IntegerText(kHistoryCapacity);
+  }
+  std::copy(keys.begin(), keys.end(), history_.begin());
+  size_ = position_ = keys.size();
+  if (position_ == 0) return std::nullopt;
+  // The keys must lead to a wait, not to the program's end; Run then draws without counting.
+  if (const auto end = CountClears()) {
     size_ = position_ = 0;
-    if (stop.why == RunEnd::LearnerEnded) return "the keys end the program (\"1\" at the end prompt)";
+    if (*end == RunEnd::LearnerEnded) return "the keys end the program (\"1\" at the end prompt)";
     return "the keys cannot be run";
   }
   return std::nullopt;
@@ -85,22 +94,10 @@ std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
 
 RunEnd Program::Run() {
   for (;;) {
-    std::size_t drawFromClear = knownClears_.value_or(0);
     if (position_ > 0 && !knownClears_) {
-      // Where the moment's last picture begins: the pass that counts the clears, drawing nothing.
-      Restart(ScreenConsole::kNeverDraws);
-      silent_ = true;
-      try {
-        RunMenu(console_, state_, phase_);
-      } catch (const ReplayDone&) {
-        drawFromClear = console_.clears();
-      } catch (const Unwind& stop) {
-        silent_ = false;
-        return stop.why;
-      }
-      silent_ = false;
+      if (const auto end = CountClears()) return *end;
     }
-    Restart(drawFromClear);
+    Restart(knownClears_.value_or(0));
     knownClears_.reset();
     try {
       RunMenu(console_, state_, phase_);

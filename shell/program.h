@@ -71,6 +71,7 @@ class Program final : public ProgramView, private Frontend {
   // One pass of RunMenu from a zero-filled state, replaying the history's first `position_`
   // keys; drawing from the `drawFromClear`-th ClearScreen on.
   void Restart(std::size_t drawFromClear);
+  std::optional<RunEnd> CountClears();
   void Apply(const HistoryRequest& request);
   void NoteWait();
 

@@ -85,11 +85,8 @@ void WindowSession::StepHistory(HistoryRequest::Move move) {
   Log(move == Move::Back ? "{back}" : move == Move::Forward ? "{forward}" : "{shape}");
   if (history_ && history_->move == move && move != Move::ToShape) {
     ++history_->count;  // a held key's steps, taken together
-  } else if (!history_) {
-    history_ = HistoryRequest{move, 1};
   } else {
-    // A different step while one waits: the newest one counts.
-    history_ = HistoryRequest{move, 1};
+    history_ = HistoryRequest{move, 1};  // a different step while one waits: the newest counts
   }
 }
 
