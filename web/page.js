@@ -53,6 +53,7 @@
   var toggleButton = document.getElementById('keys-toggle');
   var fullButton = document.getElementById('fullscreen');
   var saveButton = document.getElementById('save');
+  var saveBox = document.getElementById('save-box');
   var endedBox = document.getElementById('ended');
   var restartButton = document.getElementById('restart');
   var faultBox = document.getElementById('fault');
@@ -213,6 +214,7 @@
   }
 
   window.addEventListener('keydown', function (event) {
+    showSaveChoice(false);
     // A key an input method is composing with (key code 229) is the input method's; the link's
     // text field keeps its own keys (selecting, copying).
     if (!program || program.ended || event.isComposing || event.keyCode === 229 || event.target === linkField ||
@@ -334,9 +336,22 @@
     refit();
   });
 
+  // 「画像を保存」 offers the two renderings of the picture: the screen's colours, or a white
+  // ground for worksheets (Ctrl+S and Ctrl+Shift+S save them straight away). A key, a tap beside
+  // the choices or 「やめる」 closes them without saving.
+  function showSaveChoice(shown) { saveBox.hidden = !shown; }
   saveButton.addEventListener('click', function () {
     saveButton.blur();
-    queue([SAVE, 0]);
+    showSaveChoice(true);
+  });
+  [['save-screen', 0], ['save-paper', 1], ['save-cancel', -1]].forEach(function (choice) {
+    document.getElementById(choice[0]).addEventListener('click', function () {
+      showSaveChoice(false);
+      if (choice[1] >= 0) queue([SAVE, choice[1]]);
+    });
+  });
+  saveBox.addEventListener('click', function (event) {
+    if (event.target === saveBox) showSaveChoice(false);
   });
 
   // A saved picture (PNG bytes from the program), downloaded under the name the session chose.

@@ -49,13 +49,16 @@ export function test(name, options, check) {
   return nodeTest(name, options, (t) => retryingEngineFailure(t, check));
 }
 
-// The console's palette, read from the C++ table so that the page's own copy is checked too.
-export const palette = (() => {
-  const text = readFileSync(join(repo, 'console/palette.h'), 'utf8');
+// A palette of the console's, read from its C++ table: the screen's (palette.h), so that the
+// page's own copy is checked too, and the paper picture's (paper_palette.h).
+function readPalette(file) {
+  const text = readFileSync(join(repo, 'console', file), 'utf8');
   const rows = [...text.matchAll(/\{0x([0-9a-f]{2}), 0x([0-9a-f]{2}), 0x([0-9a-f]{2})\}/gi)];
-  assert.equal(rows.length, 16, 'console/palette.h should hold 16 colours');
+  assert.equal(rows.length, 16, `console/${file} should hold 16 colours`);
   return rows.map((m) => [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16)]);
-})();
+}
+export const palette = readPalette('palette.h');
+export const paperPalette = readPalette('paper_palette.h');
 const paletteByRgb = new Map(palette.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
 
 // Palette number of one RGB colour, or -1 for a colour not in the palette.

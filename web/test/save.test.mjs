@@ -1,10 +1,13 @@
 // The page's 「画像を保存」 button in the engine GAIKAKU_ENGINE names: a PNG download named by date
-// and time, the picture on show in the palette's exact colours, every picture pixel a 2 x 2 block.
+// and time, the picture on show in the palette's exact colours (or, chosen 「白地で保存」, the paper
+// palette's), every picture pixel a 2 x 2 block.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { inflateSync } from 'node:zlib';
 
-import { HEIGHT, WIDTH, launchBrowser, palette, playScript, replayFrame, test } from './helpers.mjs';
+import {
+  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, replayFrame, test, waitIdle,
+} from './helpers.mjs';
 import { settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
@@ -51,10 +54,16 @@ function readIndexedPng(bytes) {
   return { width, height, colours, pixels };
 }
 
-// Clicks 「画像を保存」 and returns the one file the page offered for download since the last save.
-async function save(page) {
+const saveBoxShown = (page) => page.evaluate(() => !document.getElementById('save-box').hidden);
+
+// Clicks 「画像を保存」, then the choice `choice` (a selector) of the two it offers, and returns the
+// one file the page offered for download since the last save.
+async function save(page, choice = '#save-screen') {
   const before = (await page.downloads()).length;
   await page.click('#save');
+  assert.equal(await saveBoxShown(page), true, 'the save offers its choices');
+  await page.click(choice);
+  assert.equal(await saveBoxShown(page), false, 'a choice closes the choices');
   await page.waitFor((n) => window.gaikaku.saved > n, before, { what: 'the picture to be saved' });
   const files = (await page.downloads()).slice(before);
   assert.equal(files.length, 1, 'one download per click');
@@ -97,6 +106,65 @@ test('「画像を保存」 downloads the picture on show: 1280 x 800, the palet
     const next = replayFrame(`${script}6`);
     assert.ok(again.pixels.every((p, i) => p === next[(Math.floor(i / png.width) >> 1) * WIDTH + ((i % png.width) >> 1)]),
       'the second picture is the one on show then');
+  });
+});
+
+// The saved picture: its size, and whether its colour numbers are those of the replay tool's
+// frame after `script`, each a 2 x 2 block.
+function assertSavedPicture(png, script) {
+  assert.equal(png.width, 2 * WIDTH);
+  assert.equal(png.height, 2 * HEIGHT);
+  const frame = replayFrame(script);
+  let wrong = 0;
+  for (let i = 0; i < png.pixels.length; i++) {
+    if (png.pixels[i] !== frame[(Math.floor(i / png.width) >> 1) * WIDTH + ((i % png.width) >> 1)]) wrong++;
+  }
+  assert.equal(wrong, 0, `${wrong} pixels of the saved picture differ from the replay tool's`);
+}
+
+test('「白地で保存」 downloads the same picture on a white ground, in the paper palette; the screen keeps its colours', async () => {
+  await withPageAt(browser, { width: 1366, height: 768 }, async (page) => {
+    const script = '4{right}{right}44882';
+    await playScript(page, script);
+    assert.deepEqual([await textOf(page, '#save-screen'), await textOf(page, '#save-paper')],
+      ['画面の色で保存', '白地で保存']);
+    const framesBefore = (await status(page)).frames;
+    const { name, bytes } = await save(page, '#save-paper');
+    assert.match(name, /^gaikaku-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+    const png = readIndexedPng(bytes);
+    assert.deepEqual(png.colours, paperPalette, 'the colour table is the paper palette');
+    assert.deepEqual(png.colours[0], [255, 255, 255], 'a white ground');
+    assertSavedPicture(png, script);
+    await settle(page);
+    assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
+    assertSameFrame(await canvasFrame(page), replayFrame(script), 'the screen keeps its colours');
+    // Then the screen's colours again, from the same menu.
+    const screen = readIndexedPng((await save(page)).bytes);
+    assert.deepEqual(screen.colours, palette);
+    assertSavedPicture(screen, script);
+  });
+});
+
+test('the save\'s choices close without saving on 「やめる」, a tap beside them, and a key (which the lesson still gets)', async () => {
+  await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+    await playScript(page, '3');
+    const before = (await page.downloads()).length;
+    const framesBefore = (await status(page)).frames;
+    await page.click('#save');
+    await page.click('#save-cancel');
+    assert.equal(await saveBoxShown(page), false, 'やめる');
+    await page.click('#save');
+    // Beside the choices, over the picture: no drag reaches the lesson either.
+    await page.pointerPress(20, 20, 'mouse');
+    assert.equal(await saveBoxShown(page), false, 'a tap beside the choices');
+    await settle(page);
+    assert.equal((await status(page)).frames, framesBefore, 'nothing reached the lesson');
+    await page.click('#save');
+    await page.press('ArrowRight');
+    assert.equal(await saveBoxShown(page), false, 'a key');
+    await waitIdle(page);
+    assertSameFrame(await canvasFrame(page), replayFrame('3{right}'), 'the key went to the lesson');
+    assert.equal((await page.downloads()).length, before, 'nothing was saved');
   });
 });
 
