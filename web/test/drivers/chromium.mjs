@@ -19,6 +19,8 @@ export const capabilities = {
   collectGarbage: true,
   fractionalScale: true,
   minWidth: 0,
+  // The largest window, in device px a side: no limit headless.
+  maxDevice: Infinity,
   // The site over http: the network cut off for the whole context, and the devtools protocol's
   // installability check.
   offline: true,

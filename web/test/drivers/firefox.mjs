@@ -15,6 +15,8 @@ export const capabilities = {
   collectGarbage: false,
   fractionalScale: true,
   minWidth: 0,
+  // The largest window, in device px a side: no limit headless.
+  maxDevice: Infinity,
   offline: false,
   installability: false,
 };

@@ -29,6 +29,9 @@ export const capabilities = {
   fractionalScale: false,
   // MiniBrowser's window does not get narrower than this many CSS pixels.
   minWidth: 447,
+  // The largest window, in device px a side: the private X screen's (`screen` below), less
+  // MiniBrowser's toolbar.
+  maxDevice: 4000,
   offline: false,
   installability: false,
 };
