@@ -279,13 +279,15 @@
   // corner: pointer positions are handed over from its top-left corner.
   var area = { left: 0, top: 0 };
   var captured = null;  // the pointer held on to between its press and its release
+  var zoom = { x: 0, y: 0, scale: 1 };  // the browser's own zoom, should it zoom (followZoom)
 
   // The main button, the first finger or a pen's tip; not the mouse's other buttons or another finger.
   function primary(event) {
     return event.isPrimary && !(event.pointerType === 'mouse' && event.button > 0);
   }
   function sendPointer(kind, event, isPrimary) {
-    queue([kind, event.clientX - area.left, event.clientY - area.top, isPrimary ? 1 : 0,
+    queue([kind, (event.clientX - zoom.x) * zoom.scale - area.left, (event.clientY - zoom.y) * zoom.scale - area.top,
+      isPrimary ? 1 : 0,
       event.pointerType === 'mouse' ? 1 : 0]);
   }
   stage.addEventListener('pointerdown', function (event) {
@@ -827,8 +829,34 @@
   }
   window.addEventListener('resize', refit);
   window.addEventListener('orientationchange', refit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', refit);
   watchRatio();
+
+  // ---- No zoom: the page is the lesson's screen, not a page to enlarge ----
+
+  // Two fingers, a trackpad's pinch (a wheel turned with Ctrl in Chromium and Firefox, gesture
+  // events in Safari) and a double tap (touch-action in page.css) zoom nothing, wherever they
+  // start.
+  function refuse(event) { event.preventDefault(); }
+  document.addEventListener('touchmove', function (event) {
+    if (event.touches.length > 1 && event.cancelable) refuse(event);
+  }, { passive: false });
+  document.addEventListener('gesturestart', refuse);
+  window.addEventListener('wheel', function (event) {
+    if (event.ctrlKey) refuse(event);
+  }, { passive: false });
+  // A browser that zooms all the same: the page is drawn into the part of it on show, at its
+  // own size, and pointers are read back through the same shift and scale.
+  var visual = window.visualViewport;
+  function followZoom() {
+    zoom = { x: visual.offsetLeft, y: visual.offsetTop, scale: visual.scale };
+    body.style.transform = zoom.scale === 1 ? '' :
+      'translate(' + zoom.x + 'px, ' + zoom.y + 'px) scale(' + 1 / zoom.scale + ')';
+    refit();
+  }
+  if (visual) {
+    visual.addEventListener('resize', followZoom);
+    visual.addEventListener('scroll', followZoom);
+  }
 
   startProgram();
 })();

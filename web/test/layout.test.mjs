@@ -121,7 +121,7 @@ function checkLayout(m, what, { bar = true } = {}) {
   assert.equal(m.controls.some((c) => c.id === 'fullscreen'), bar, `${what}: the fullscreen button ${bar ? 'not ' : ''}shown`);
   if (!bar) assert.deepEqual(m.controls.filter((c) => !c.key).map((c) => c.label), [], `${what}: the bar's buttons shown`);
   assert.ok(m.scroll.width <= m.scroll.client[0] && m.scroll.height <= m.scroll.client[1], `${what}: page can scroll`);
-  assert.equal(m.touchAction, 'manipulation', `${what}: double tap may zoom`);
+  assert.equal(m.touchAction, 'none', `${what}: two fingers or a double tap may zoom`);
   assert.equal(m.pictureTouchAction, 'none', `${what}: the browser takes drags on the picture`);
   assert.equal(m.rendering, 'pixelated');
   assert.equal(m.mode, 'CSS1Compat', `${what}: page in quirks mode`);

@@ -18,10 +18,11 @@ export const cannot = {
     `${engine.name}: a window of ${width}x${height} device px does not fit its screen (${can.maxDevice} px a side)`,
 };
 
-// Opens the page at a window size and device scale, with a touch screen or without, runs
-// `body(page)` and checks that nothing went wrong on the page.
-export async function withPageAt(browser, { width = 1280, height = 900, scale = 1, touch = false } = {}, body) {
-  const page = await openPage(browser, { width, height, scale, touch });
+// Opens the page at a window size and device scale, with a touch screen or without (and the
+// driver's other options: a desktop browser's touch screen), runs `body(page)` and checks that
+// nothing went wrong on the page.
+export async function withPageAt(browser, { width = 1280, height = 900, scale = 1, touch = false, ...rest } = {}, body) {
+  const page = await openPage(browser, { width, height, scale, touch, ...rest });
   try {
     await body(page);
     await assertCleanLog(page);

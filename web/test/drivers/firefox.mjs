@@ -10,6 +10,8 @@ export const capabilities = {
   numLockOffKeys: webDriverNumLockOffKeys,
   composingKey: false,
   keyRepeat: true,
+  // No pinch gesture of the browser's own through its driver.
+  pinch: false,
   wheel: true,
   screenshot: true,
   collectGarbage: false,

@@ -21,6 +21,8 @@ export const capabilities = {
   // A key held down sends one keydown: WebKitGTK's driver makes no repeats.
   keyRepeat: false,
   // Wheel actions reach no page: WebKitGTK's driver sends no wheel events.
+  // No pinch gesture through its driver.
+  pinch: false,
   wheel: false,
   // Its own screenshot shows the canvas black; this driver captures the X screen instead.
   screenshot: true,
