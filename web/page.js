@@ -533,6 +533,7 @@
   window.addEventListener('pointerup', woken, true);
   window.addEventListener('pointercancel', woken, true);
   window.addEventListener('resize', wake);
+  wake();  // a page opened in the browser's own fullscreen
 
   // ---- Layout: the picture as large as the window allows, the controls around it ----
 

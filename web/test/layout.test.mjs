@@ -437,6 +437,9 @@ describe('in fullscreen the picture comes first', () => {
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2{up}'), 'keys in fullscreen');
       assert.equal(await page.evaluate(barShown), false, 'a key brought the bar back');
+      // Tab brings it back, to reach its buttons by the keyboard.
+      await page.press('Tab');
+      assert.equal(await page.evaluate(barShown), true, 'Tab brought the bar back');
       // Out of fullscreen the bar stays, in a place of its own.
       await page.click('#fullscreen');
       await page.waitFor(() => document.fullscreenElement === null &&
@@ -446,6 +449,27 @@ describe('in fullscreen the picture comes first', () => {
       checkLayout(await measure(page), 'fullscreen left');
       assert.equal(await page.evaluate(barShown), true);
     });
+  });
+
+  // The browser's own fullscreen cannot be entered headless: the page is told it is in it,
+  // as the browser tells it (display-mode).
+  test('the browser\'s own fullscreen (its menu, F11, a Chromebook\'s key) counts too', async () => {
+    const own = () => {
+      const real = window.matchMedia.bind(window);
+      window.matchMedia = (query) => (query === '(display-mode: fullscreen)'
+        ? { matches: true, media: query, addEventListener() {}, removeEventListener() {} } : real(query));
+    };
+    const page = await openPage(browser, { width: 1280, height: 800, initScripts: [own] });
+    try {
+      await settle(page);
+      await waitBar(page, false);
+      const m = await measure(page);
+      const share = screenShare(m, checkLayout(m, 'the browser\'s fullscreen', { bar: false }));
+      assert.ok(share >= 0.99, `the picture covers ${(share * 100).toFixed(1)} % of the screen's best fit`);
+      await assertCleanLog(page);
+    } finally {
+      await page.close();
+    }
   });
 
   test('shown keys stay and keep their room; only the bar gives way, in its own place', async () => {
