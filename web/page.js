@@ -287,8 +287,7 @@
   }
   function sendPointer(kind, event, isPrimary) {
     queue([kind, (event.clientX - zoom.x) * zoom.scale - area.left, (event.clientY - zoom.y) * zoom.scale - area.top,
-      isPrimary ? 1 : 0,
-      event.pointerType === 'mouse' ? 1 : 0]);
+      isPrimary ? 1 : 0, event.pointerType === 'mouse' ? 1 : 0]);
   }
   stage.addEventListener('pointerdown', function (event) {
     event.preventDefault();
