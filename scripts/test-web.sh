@@ -2,7 +2,7 @@
 # Builds the web page (build/web/web/gaikaku.html) with emscripten and tests it in Chromium,
 # Firefox and WebKit (Debian's chromium, firefox-esr and webkit2gtk-driver, all headless or on a
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
-# drags, held keys, saving the picture, random keys, a stress run against the page's own log
+# no zoom, drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
@@ -52,7 +52,7 @@ for engine in "${engines[@]}"; do
   if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
     GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
       --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs \
-      layout.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs site.test.mjs fuzz.test.mjs \
+      layout.test.mjs zoom.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs site.test.mjs fuzz.test.mjs \
       stress.test.mjs || engine_status=$?
   else
     engine_status=1

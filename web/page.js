@@ -15,6 +15,10 @@
   var BUTTON_WIDTH = 140, BUTTON_HEIGHT = 48;
   // The history buttons' narrowest width in one line with the bar (their labels wrap in two).
   var HISTORY_MIN = 72;
+  // A window at least this large in CSS px is an interactive whiteboard or a big display: wider
+  // and taller than any tablet, and than a laptop at its usual scaling. There every control
+  // sits in one column on the side where the teacher stands, the side switch (#side) says which.
+  var LARGE_WIDTH = 1600, LARGE_HEIGHT = 900;
   // How long the link's message stays, and that of a link that could not be opened.
   var LINK_MS = 4000, LINK_ERROR_MS = 15000;
   // How the program scales the picture (FitPicture's kinds).
@@ -58,6 +62,7 @@
   var restartButton = document.getElementById('restart');
   var faultBox = document.getElementById('fault');
   var historyBar = document.getElementById('history');
+  var sideButton = document.getElementById('side');
   var linkBox = document.getElementById('link-box');
   var linkField = document.getElementById('link-field');
 
@@ -217,6 +222,7 @@
     showSaveChoice(false);
     // A key an input method is composing with (key code 229) is the input method's; the link's
     // text field keeps its own keys (selecting, copying).
+    if (event.key === 'Tab') wake();
     if (!program || program.ended || event.isComposing || event.keyCode === 229 || event.target === linkField ||
       browserKeeps(event)) return;
     event.preventDefault();
@@ -275,14 +281,15 @@
   // corner: pointer positions are handed over from its top-left corner.
   var area = { left: 0, top: 0 };
   var captured = null;  // the pointer held on to between its press and its release
+  var zoom = { x: 0, y: 0, scale: 1 };  // the browser's own zoom, should it zoom (followZoom)
 
   // The main button, the first finger or a pen's tip; not the mouse's other buttons or another finger.
   function primary(event) {
     return event.isPrimary && !(event.pointerType === 'mouse' && event.button > 0);
   }
   function sendPointer(kind, event, isPrimary) {
-    queue([kind, event.clientX - area.left, event.clientY - area.top, isPrimary ? 1 : 0,
-      event.pointerType === 'mouse' ? 1 : 0]);
+    queue([kind, (event.clientX - zoom.x) * zoom.scale - area.left, (event.clientY - zoom.y) * zoom.scale - area.top,
+      isPrimary ? 1 : 0, event.pointerType === 'mouse' ? 1 : 0]);
   }
   stage.addEventListener('pointerdown', function (event) {
     event.preventDefault();
@@ -368,6 +375,27 @@
   }
 
   restartButton.addEventListener('click', startProgram);
+
+  // ---- The side of a large screen's controls: the teacher's, kept by the page ----
+
+  // Where the page may keep it: a browser may have no storage for a file's page, or refuse it
+  // (private windows, settings); then the choice lasts as long as the page.
+  var SIDE_KEY = 'gaikaku-side';
+  var onLeft = false;
+  try {
+    onLeft = window.localStorage.getItem(SIDE_KEY) === 'left';
+  } catch (error) {}
+  function sideLabel() { sideButton.textContent = onLeft ? '右へ →' : '← 左へ'; }
+  sideLabel();
+  sideButton.addEventListener('click', function () {
+    onLeft = !onLeft;
+    sideLabel();
+    sideButton.blur();
+    try {
+      window.localStorage.setItem(SIDE_KEY, onLeft ? 'left' : 'right');
+    } catch (error) {}
+    refit();
+  });
 
   // ---- The history: back, forward, the decided shape, and the link of the moment shown ----
 
@@ -463,9 +491,63 @@
     toggleFullscreen();
     fullButton.blur();
   });
-  function fullLabel() { fullButton.textContent = fullElement() ? '全画面を終わる' : '全画面'; }
-  document.addEventListener('fullscreenchange', fullLabel);
-  document.addEventListener('webkitfullscreenchange', fullLabel);
+  function onFullscreen() {
+    fullButton.textContent = fullElement() ? '全画面を終わる' : '全画面';
+    wake();
+    refit();
+  }
+  document.addEventListener('fullscreenchange', onFullscreen);
+  document.addEventListener('webkitfullscreenchange', onFullscreen);
+  // The page's fullscreen, or the browser's own (F11 in its menu, a Chromebook's key).
+  function isFull() {
+    return !!fullElement() || !!(window.matchMedia && window.matchMedia('(display-mode: fullscreen)').matches);
+  }
+
+  // ---- Fullscreen: the picture first ----
+
+  // In fullscreen the bar, the history and the side switch give way CALM_MS after the pointer
+  // last moved or touched, and come back at its next move or touch (or Tab). With the keys
+  // hidden the layout leaves them no room: the picture takes the whole screen and they come
+  // back over its edge, so that the picture never moves for them. A finger or pen that brings
+  // them back by touching the picture does nothing else there; a shown key acts as always.
+  var CALM_MS = 3000;
+  var calm = false, calmTimer = 0, waking = null, lastAt = '';
+  function wake() {
+    clearTimeout(calmTimer);
+    calm = false;
+    body.classList.remove('calm');
+    if (isFull()) {
+      calmTimer = setTimeout(function () {
+        calm = true;
+        body.classList.add('calm');
+      }, CALM_MS);
+    }
+  }
+  window.addEventListener('pointerdown', function (event) {
+    if (calm && event.pointerType !== 'mouse' && stage.contains(event.target)) {
+      waking = event.pointerId;
+      event.stopPropagation();
+      event.preventDefault();
+    }
+    wake();
+  }, true);
+  // A move with no button down wakes them; the browser's own moves at a still mouse (after a
+  // change of layout) do not.
+  window.addEventListener('pointermove', function (event) {
+    var at = event.screenX + ' ' + event.screenY;
+    if (event.pointerId === waking) event.stopPropagation();
+    else if (!event.buttons && at !== lastAt) wake();
+    lastAt = at;
+  }, true);
+  function woken(event) {
+    if (event.pointerId !== waking) return;
+    waking = null;
+    event.stopPropagation();
+  }
+  window.addEventListener('pointerup', woken, true);
+  window.addEventListener('pointercancel', woken, true);
+  window.addEventListener('resize', wake);
+  wake();  // a page opened in the browser's own fullscreen
 
   // ---- Layout: the picture as large as the window allows, the controls around it ----
 
@@ -488,20 +570,53 @@
       layouts.push({ name: name, area: area, device: deviceArea(area, ratio), key: key, buttonWidth: buttonWidth,
         place: place });
     }
+    var large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
+    var switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
+    var grid = history.grid;
     if (!keysShown) {
-      // The bar under the picture, or beside it.
+      // The bar under the picture, or beside it (on a large screen on the chosen side, under
+      // the side switch).
       var lines = history.row;
       var barRow = lines.height + 2 * EDGE;
       add('bar-below', { x: 0, y: 0, width: width, height: height - barRow }, 0,
         lines.at((width - lines.width) / 2, height - EDGE - lines.height));
       var stack = history.column;
       var barColumn = stack.width + 2 * EDGE;
-      add('bar-beside', { x: 0, y: 0, width: width - barColumn, height: height }, 0,
-        stack.at(width - EDGE - stack.width, (height - stack.height) / 2));
+      var toLeft = large && onLeft;
+      var stackX = toLeft ? EDGE : width - EDGE - stack.width;
+      var stackY = (height - stack.height + (large ? switchRoom : 0)) / 2;
+      var beside = stack.at(stackX, stackY);
+      if (large) beside.side = { x: stackX, y: stackY - switchRoom, width: stack.width };
+      add('bar-beside', { x: toLeft ? barColumn : 0, y: 0, width: width - barColumn, height: height }, 0, beside);
+      if (isFull()) {
+        // Fullscreen: the whole screen to the picture; the bar over it where it would take least.
+        var scale = function (layout) { return Math.min(layout.area.width / WIDTH, layout.area.height / HEIGHT); };
+        var over = layouts[scale(layouts[0]) >= scale(layouts[1]) ? 0 : 1].place;
+        layouts = [];
+        add('bar-over', { x: 0, y: 0, width: width, height: height }, 0, over);
+      }
+    } else if (large) {
+      // A large screen: the side switch, the bar, the history, the arrows and the digits in one
+      // column, its keys as large as the picture's margin at 16:10 allows.
+      var fixed = switchRoom + column.height + KEY_GAP + grid.height + 2 * GROUP_GAP;
+      var kw = Math.max(KEY_MIN, Math.min(KEY_MAX,
+        Math.floor((width - height * WIDTH / HEIGHT - 2 * EDGE - 2 * KEY_GAP) / 3),
+        Math.floor(((height - 2 * EDGE - fixed) / 2 - 2 * KEY_GAP) / 3)));
+      var keysWidth = cluster(kw), columnWidth = Math.max(keysWidth, column.width);
+      var middle = onLeft ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
+      var barX = middle - column.width / 2, keysX = middle - keysWidth / 2;
+      var y = (height - fixed - 2 * keysWidth) / 2;
+      var keysY = y + fixed - GROUP_GAP;
+      add('keys-side', { x: onLeft ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height: height }, kw, {
+        side: { x: barX, y: y, width: column.width },
+        bar: { x: barX, y: y + switchRoom, column: true },
+        history: grid.spot(barX, y + switchRoom + column.height + KEY_GAP),
+        arrows: { x: keysX, y: keysY },
+        digits: { x: keysX, y: keysY + keysWidth + GROUP_GAP }
+      });
     } else if (width > height) {
       // Landscape: the keys in a strip along the bottom, at most a quarter of the height ...
       var k = Math.min(KEY_MAX, Math.floor((height / 4 - 2 * EDGE - 2 * KEY_GAP) / 3));
-      var grid = history.grid;
       var stripWidth = 2 * cluster(k) + column.width + 2 * GROUP_GAP + KEY_GAP + grid.width;
       if (k >= KEY_MIN && stripWidth + 2 * EDGE <= width) {
         var strip = cluster(k) + 2 * EDGE;
@@ -615,6 +730,8 @@
       place(arrows, spots.arrows.x, spots.arrows.y);
       place(digits, spots.digits.x, spots.digits.y);
     }
+    sideButton.hidden = !spots.side;
+    if (spots.side) place(sideButton, spots.side.x, spots.side.y, spots.side.width, BUTTON_HEIGHT);
     bar.style.setProperty('--bw', layout.buttonWidth + 'px');
     bar.classList.toggle('column', spots.bar.column);
     place(bar, spots.bar.x, spots.bar.y);
@@ -727,8 +844,34 @@
   }
   window.addEventListener('resize', refit);
   window.addEventListener('orientationchange', refit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', refit);
   watchRatio();
+
+  // ---- No zoom: the page is the lesson's screen, not a page to enlarge ----
+
+  // Two fingers, a trackpad's pinch (a wheel turned with Ctrl in Chromium and Firefox, gesture
+  // events in Safari) and a double tap (touch-action in page.css) zoom nothing, wherever they
+  // start.
+  function refuse(event) { event.preventDefault(); }
+  document.addEventListener('touchmove', function (event) {
+    if (event.touches.length > 1 && event.cancelable) refuse(event);
+  }, { passive: false });
+  document.addEventListener('gesturestart', refuse);
+  window.addEventListener('wheel', function (event) {
+    if (event.ctrlKey) refuse(event);
+  }, { passive: false });
+  // A browser that zooms all the same: the page is drawn into the part of it on show, at its
+  // own size, and pointers are read back through the same shift and scale.
+  var visual = window.visualViewport;
+  function followZoom() {
+    zoom = { x: visual.offsetLeft, y: visual.offsetTop, scale: visual.scale };
+    body.style.transform = zoom.scale === 1 ? '' :
+      'translate(' + zoom.x + 'px, ' + zoom.y + 'px) scale(' + 1 / zoom.scale + ')';
+    refit();
+  }
+  if (visual) {
+    visual.addEventListener('resize', followZoom);
+    visual.addEventListener('scroll', followZoom);
+  }
 
   startProgram();
 })();

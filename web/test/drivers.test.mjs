@@ -188,6 +188,28 @@ describe('pointers', () => {
     });
   });
 
+  test('a pinch: by two fingers it arrives as two touches; on a trackpad as wheel events with Ctrl, zooming a page that lets it', {
+    skip: !can.pinch && `${engine.name}: its driver has no pinch gesture`,
+  }, async () => {
+    const log = () => {
+      window.pinchEvents = [];
+      for (const type of ['touchmove', 'wheel']) {
+        addEventListener(type, (e) => window.pinchEvents.push(`${type}${e.touches ? e.touches.length : ''}${e.ctrlKey ? '+ctrl' : ''}`));
+      }
+    };
+    await withFixture({ touch: true, mobile: false }, async (page) => {
+      await page.evaluate(log);
+      await page.pinch(300, 200, 2, 'touch');
+      assert.ok((await page.evaluate(() => window.pinchEvents)).includes('touchmove2'), 'two fingers moving');
+    });
+    await withFixture({}, async (page) => {
+      await page.evaluate(log);
+      await page.pinch(300, 200, 2, 'mouse');
+      assert.ok((await page.evaluate(() => window.pinchEvents)).includes('wheel+ctrl'), 'a wheel with Ctrl');
+      await page.waitFor(() => visualViewport.scale > 1.5, undefined, { what: 'the page to zoom' });
+    });
+  });
+
   test('a held pointer stays down for the time held', async () => {
     await withFixture({}, async (page) => {
       await page.pointerDown(250, 140);

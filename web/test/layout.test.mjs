@@ -9,11 +9,11 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 
 import {
-  HEIGHT, WIDTH, assertSameFrame, canvasFrame, engine, launchBrowser, palette, playScript, replayFrame, replayPath,
-  showPadKeys, test, waitFitted,
+  HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, engine, isShown, launchBrowser, openPage, padKey,
+  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test, waitFitted,
 } from './helpers.mjs';
 import {
-  attributeOf, cannot, centreOf, clustersShown, devicePixels, settle, status, textOf, withPageAt,
+  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, settle, status, textOf, withPageAt,
 } from './operations.mjs';
 
 let browser;
@@ -38,7 +38,7 @@ async function measure(page) {
       picture: rect(picture),
       pictureId: picture.id,
       stage: rect(document.getElementById('stage')),
-      controls: Array.from(document.querySelectorAll('#bar button, #history button, .cluster button')).filter(shown)
+      controls: Array.from(document.querySelectorAll('#bar button, #history button, #side, .cluster button')).filter(shown)
         .map((b) => ({ label: b.textContent, key: b.hasAttribute('data-key'), id: b.id, ...rect(b) })),
       kind: window.gaikaku.kind,
       keysShown: window.gaikaku.keys,
@@ -81,8 +81,9 @@ function largestFreePicture(viewport, controls) {
 
 const overlaps = (a, b) => a.left < b.right - 0.5 && a.right > b.left + 0.5 && a.top < b.bottom - 0.5 && a.bottom > b.top + 0.5;
 
-// The figures every arrangement must meet; returns the picture in device px.
-function checkLayout(m, what) {
+// The figures every arrangement must meet; returns the picture in device px. `bar`: whether
+// the bar is on show (in fullscreen it gives way after a while).
+function checkLayout(m, what, { bar = true } = {}) {
   const { ratio } = m;
   const picture = toDevice(m.picture, ratio);
   const viewport = { width: m.viewport.width * ratio, height: m.viewport.height * ratio };
@@ -117,9 +118,10 @@ function checkLayout(m, what) {
     assert.ok(c.left >= 0 && c.top >= 0 && c.right <= m.viewport.width + 0.5 && c.bottom <= m.viewport.height + 0.5,
       `${what}: ${c.label} off screen`);
   }
-  assert.ok(m.controls.some((c) => c.id === 'fullscreen'), `${what}: no fullscreen button`);
+  assert.equal(m.controls.some((c) => c.id === 'fullscreen'), bar, `${what}: the fullscreen button ${bar ? 'not ' : ''}shown`);
+  if (!bar) assert.deepEqual(m.controls.filter((c) => !c.key).map((c) => c.label), [], `${what}: the bar's buttons shown`);
   assert.ok(m.scroll.width <= m.scroll.client[0] && m.scroll.height <= m.scroll.client[1], `${what}: page can scroll`);
-  assert.equal(m.touchAction, 'manipulation', `${what}: double tap may zoom`);
+  assert.equal(m.touchAction, 'none', `${what}: two fingers or a double tap may zoom`);
   assert.equal(m.pictureTouchAction, 'none', `${what}: the browser takes drags on the picture`);
   assert.equal(m.rendering, 'pixelated');
   assert.equal(m.mode, 'CSS1Compat', `${what}: page in quirks mode`);
@@ -213,6 +215,9 @@ const screens = [
   { name: 'zoomed out', width: 1500, height: 900, scale: 0.8 },
   { name: 'full HD at 200 %', width: 960, height: 540, scale: 2 },
   { name: 'small window', width: 560, height: 360, scale: 1 },
+  { name: 'whiteboard', width: 1920, height: 1080, scale: 1, touch: true },
+  { name: '4K whiteboard at 200 %', width: 1920, height: 1080, scale: 2, touch: true },
+  { name: '4K whiteboard', width: 3840, height: 2160, scale: 1, touch: true },
 ];
 
 // A screen as this engine can open it: a touch screen only where it has one.
@@ -346,18 +351,166 @@ describe('the picture as large as the screen allows', () => {
         document.getElementById('fullscreen').textContent === '全画面を終わる');
       await waitFitted(page);
       await settle(page);
-      checkLayout(await measure(page), 'fullscreen');
+      // The picture takes the whole screen; the bar, back at a move, stands over its edge,
+      // reachable, until it gives way (below).
+      await page.pointerMove(x + 1, y);
+      const over = await measure(page);
+      const button = over.controls.find((c) => c.id === 'fullscreen');
+      assert.ok(button && overlaps(button, over.picture), 'the bar over the picture in fullscreen');
+      const [fx, fy] = await centreOf(page, '#fullscreen');
+      assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.id, [fx, fy]), 'fullscreen');
       // Focus on the button must not turn Space or Enter into presses of it.
       await page.evaluate(() => document.getElementById('fullscreen').focus());
       await page.press('Space');
       await page.press('Enter');
       await settle(page);
       assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
+      await waitBar(page, false);
+      checkLayout(await measure(page), 'fullscreen', { bar: false });
       await page.click('#fullscreen');
       await page.waitFor(() => document.fullscreenElement === null &&
         document.getElementById('fullscreen').textContent === '全画面');
+      await waitFitted(page);
+      await settle(page);
+      checkLayout(await measure(page), 'fullscreen left');
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
+    });
+  });
+});
+
+// Whether the bar is on show, and waiting until it is shown or hidden: the bar, the history and
+// the side switch come and go together.
+const barShown = () => ['#fullscreen', '#back'].every((s) => getComputedStyle(document.querySelector(s)).visibility === 'visible');
+const waitBar = (page, shown) => page.waitFor(
+  (wanted) => ['#fullscreen', '#back'].every((s) => getComputedStyle(document.querySelector(s)).visibility === 'visible') === wanted,
+  shown, { what: `the bar to be ${shown ? 'shown' : 'hidden'}` });
+
+// The picture's share of the largest 16:10 rectangle the window holds, in device px.
+const screenShare = (m, picture) => {
+  const fit = Math.min(m.viewport.width, m.viewport.height * WIDTH / HEIGHT) * m.ratio;
+  return picture.width * picture.height / (fit * fit * HEIGHT / WIDTH);
+};
+
+// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to fit it.
+async function enterFullscreen(page, via = 'click') {
+  await page[via]('#fullscreen');
+  // The label changes as the page refits.
+  await page.waitFor(() => document.fullscreenElement === document.documentElement &&
+    document.getElementById('fullscreen').textContent === '全画面を終わる', undefined, { what: 'fullscreen' });
+  await waitFitted(page);
+  await settle(page);
+}
+
+// The slot's vertex after `keys`, as the replay tool says, in picture pixels.
+function vertexOf(keys, slot) {
+  const state = replayState(keys);
+  const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
+  return [field(`${slot}X`), field(`${slot}Y`)];
+}
+
+describe('in fullscreen the picture comes first', () => {
+  test('the bar gives way after a while, the picture fills the screen; a move brings the bar back over it', async () => {
+    await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+      await playScript(page, '2');
+      await enterFullscreen(page);
+      const first = (await status(page)).picture;
+      await waitBar(page, false);
+      const m = await measure(page);
+      const picture = checkLayout(m, 'the bar hidden', { bar: false });
+      const share = screenShare(m, picture);
+      assert.ok(share >= 0.99, `the picture covers ${(share * 100).toFixed(1)} % of the screen's best fit`);
+      assert.deepEqual((await status(page)).picture, first, 'the picture moved as the bar went');
+      // Where the bar was, the picture is: nothing unseen to press.
+      const [x, y] = await centreOf(page, '#fullscreen');
+      assert.equal(await page.evaluate(([px, py]) => !!document.elementFromPoint(px, py)?.closest('#stage'), [x, y]), true);
+      // A move of the mouse brings it back over the picture's edge, at once and reachable; the
+      // picture stays where it is.
+      await page.pointerMove(300, 200);
+      assert.equal(await page.evaluate(barShown), true, 'the bar back at the move');
+      const back = await measure(page);
+      assert.ok(back.controls.some((c) => c.id === 'fullscreen' && overlaps(c, back.picture)), 'the bar over the picture');
+      assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.id, [x, y]), 'fullscreen');
+      assert.deepEqual((await status(page)).picture, first, 'the picture moved as the bar came back');
+      // It gives way again, and the keyboard still works the lesson meanwhile.
+      await waitBar(page, false);
+      await playScript(page, '{up}');
+      assertSameFrame(await canvasFrame(page), replayFrame('2{up}'), 'keys in fullscreen');
+      assert.equal(await page.evaluate(barShown), false, 'a key brought the bar back');
+      // Tab brings it back, to reach its buttons by the keyboard.
+      await page.press('Tab');
+      assert.equal(await page.evaluate(barShown), true, 'Tab brought the bar back');
+      // Out of fullscreen the bar stays, in a place of its own.
+      await page.click('#fullscreen');
+      await page.waitFor(() => document.fullscreenElement === null &&
+        document.getElementById('fullscreen').textContent === '全画面');
+      await waitFitted(page);
+      await settle(page);
+      checkLayout(await measure(page), 'fullscreen left');
+      assert.equal(await page.evaluate(barShown), true);
+    });
+  });
+
+  // The browser's own fullscreen cannot be entered headless: the page is told it is in it,
+  // as the browser tells it (display-mode).
+  test('the browser\'s own fullscreen (its menu, F11, a Chromebook\'s key) counts too', async () => {
+    const own = () => {
+      const real = window.matchMedia.bind(window);
+      window.matchMedia = (query) => (query === '(display-mode: fullscreen)'
+        ? { matches: true, media: query, addEventListener() {}, removeEventListener() {} } : real(query));
+    };
+    const page = await openPage(browser, { width: 1280, height: 800, initScripts: [own] });
+    try {
+      await settle(page);
+      await waitBar(page, false);
+      const m = await measure(page);
+      const share = screenShare(m, checkLayout(m, 'the browser\'s fullscreen', { bar: false }));
+      assert.ok(share >= 0.99, `the picture covers ${(share * 100).toFixed(1)} % of the screen's best fit`);
+      await assertCleanLog(page);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('shown keys stay and keep their room; only the bar gives way, in its own place', async () => {
+    await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+      await playScript(page, '2');
+      await showPadKeys(page);
+      await enterFullscreen(page);
+      const first = await measure(page);
+      checkLayout(first, 'keys shown, the bar shown');
+      await waitBar(page, false);
+      const m = await measure(page);
+      checkLayout(m, 'keys shown, the bar hidden', { bar: false });
+      assert.equal(await clustersShown(page), 2, 'keys hidden with the bar');
+      assert.deepEqual(m.picture, first.picture, 'the picture moved as the bar went');
+      // A shown key acts at once.
+      await page.click(await padKey(page, 'up'));
+      await settle(page);
+      assertSameFrame(await canvasFrame(page), replayFrame('2{up}'), 'the on-screen ↑ in fullscreen');
+    });
+  });
+
+  test('a touch that brings the bar back does nothing else; the next one drags', { skip: cannot.touch }, async () => {
+    await withPageAt(browser, { width: 1280, height: 800, touch: true }, async (page) => {
+      await playScript(page, '2');
+      await page.tap('#keys-toggle');
+      await page.waitFor(() => !window.gaikaku.keys);
+      await enterFullscreen(page, 'tap');
+      await waitBar(page, false);
+      const { picture } = await status(page);
+      const scale = picture.width / WIDTH;
+      const [vx, vy] = vertexOf('2', 'A');
+      const at = ([px, py]) => [picture.left + px * scale, picture.top + py * scale];
+      // 47 picture pixels right and 31 down: four steps right and three down.
+      const touchDrag = () => drag(page, 'touch', at([vx + 2, vy - 2]), at([vx + 49.3, vy + 29.4]), 8);
+      await touchDrag();
+      await settle(page);
+      assert.equal(await page.evaluate(barShown), true, 'the touch brought the bar back');
+      assertSameFrame(await canvasFrame(page), replayFrame('2'), 'the touch that woke the bar moved the vertex');
+      await touchDrag();
+      await settle(page);
+      assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}{right}{down}{down}{down}'), 'the next drag');
     });
   });
 });
@@ -410,6 +563,139 @@ describe('the keys give way to the picture', () => {
       })));
       assert.deepEqual(marks, { 8: '↑', 4: '←', 6: '→', 2: '↓' });
     });
+  });
+});
+
+// Interactive whiteboards and large displays: full HD and 4K panels at 100 % and 200 %.
+const boards = [
+  { width: 1920, height: 1080, scale: 1 },
+  { width: 1920, height: 1080, scale: 2 },
+  { width: 3840, height: 2160, scale: 1 },
+  { width: 3840, height: 2160, scale: 2 },
+];
+
+// Where the controls are: all right of the picture, all left of it, or neither; and how wide
+// a band of the screen they take together.
+function sideOf(m) {
+  const left = Math.min(...m.controls.map((c) => c.left));
+  const right = Math.max(...m.controls.map((c) => c.right));
+  const side = left >= m.picture.right - 0.5 ? 'right' : right <= m.picture.left + 0.5 ? 'left' : 'around';
+  return { side, band: right - left };
+}
+
+// Reloads the page and waits for it to be ready again, its keys shown.
+async function reload(page) {
+  await page.reload();
+  await page.waitFor(() => window.gaikaku?.waiting && !document.body.classList.contains('starting'), undefined,
+    { what: 'the page to start again' });
+  await showPadKeys(page);
+  await settle(page);
+}
+
+describe('a large screen has every control on one side, the side the teacher chose', () => {
+  for (const b of boards) {
+    test(`${b.width}x${b.height} at ${b.scale}: keys, bar and history in one column; the switch moves it; a reload keeps it`, {
+      skip: cannot.scale(b.scale) || cannot.device(b.width * b.scale, b.height * b.scale),
+    }, async (t) => {
+      const board = { ...b, touch: true };
+      touchless(t, board);
+      const page = await openPage(browser, asOpened(board));
+      try {
+        await showPadKeys(page);
+        await settle(page);
+        const at = async (what) => {
+          const m = await measure(page);
+          const picture = checkLayout(m, what);
+          // The column costs the picture nothing on a 16:9 board: it fills the height.
+          assert.ok(Math.abs(picture.height - m.viewport.height * m.ratio) <= 1, `${what}: picture ${picture.height} device px high`);
+          assert.equal(m.controls.filter((c) => c.key).length, 13, `${what}: keys`);
+          assert.ok(m.controls.some((c) => c.id === 'side'), `${what}: no side switch`);
+          const { side, band } = sideOf(m);
+          assert.ok(band <= 3 * 80 + 2 * 6 + 0.5, `${what}: the controls spread over ${band} CSS px`);
+          return { side, picture, label: await textOf(page, '#side') };
+        };
+        const start = await at('at the start');
+        assert.deepEqual([start.side, start.label], ['right', '← 左へ']);
+        await page.click('#side');
+        await page.waitFor(() => window.gaikaku.picture.left > 100);
+        await settle(page);
+        const moved = await at('moved');
+        assert.deepEqual([moved.side, moved.label], ['left', '右へ →']);
+        assert.equal(moved.picture.width, start.picture.width, 'the picture kept its size');
+        await reload(page);
+        const kept = await at('after a reload');
+        assert.deepEqual([kept.side, kept.label], ['left', '右へ →']);
+        await page.click('#side');
+        await page.waitFor(() => window.gaikaku.picture.left < 100);
+        await settle(page);
+        assert.equal((await at('moved back')).side, 'right');
+        await assertCleanLog(page);
+      } finally {
+        await page.evaluate(() => localStorage.clear()).catch(() => {});
+        await page.close();
+      }
+    });
+  }
+
+  test('with the keys hidden the bar stands on the chosen side', async () => {
+    await withPageAt(browser, { width: 1920, height: 1080 }, async (page) => {
+      try {
+        await settle(page);
+        assert.equal(sideOf(await measure(page)).side, 'right');
+        await page.click('#side');
+        await page.waitFor(() => window.gaikaku.picture.left > 100);
+        await settle(page);
+        const m = await measure(page);
+        checkLayout(m, 'keys hidden, moved');
+        assert.equal(sideOf(m).side, 'left');
+        // Showing the keys keeps the side.
+        await showPadKeys(page);
+        await settle(page);
+        assert.equal(sideOf(await measure(page)).side, 'left');
+      } finally {
+        await page.evaluate(() => localStorage.clear());
+      }
+    });
+  });
+
+  test('where the page may keep nothing, the switch still works and nothing goes wrong', async () => {
+    // Storage that refuses every use, as a private window or a file's page may.
+    const refuse = () => {
+      Object.defineProperty(window, 'localStorage', {
+        configurable: true, get() { throw new DOMException('refused', 'SecurityError'); },
+      });
+    };
+    const page = await openPage(browser, { width: 1920, height: 1080, initScripts: [refuse] });
+    try {
+      await showPadKeys(page);
+      await settle(page);
+      assert.equal(sideOf(await measure(page)).side, 'right');
+      await page.click('#side');
+      await page.waitFor(() => window.gaikaku.picture.left > 100);
+      await settle(page);
+      const m = await measure(page);
+      checkLayout(m, 'moved without storage');
+      assert.equal(sideOf(m).side, 'left');
+      await assertCleanLog(page);
+    } finally {
+      await page.close();
+    }
+  });
+
+  test('below a large screen the keys stay where they were (a large tablet, a laptop at 125 %)', async (t) => {
+    for (const screen of [{ width: 1366, height: 1024, scale: 2, touch: true }, { width: 1536, height: 864, scale: 1.25 }]) {
+      if (cannot.scale(screen.scale)) {
+        t.diagnostic(cannot.scale(screen.scale));
+        continue;
+      }
+      touchless(t, screen);
+      await withPageAt(browser, asOpened(screen), async (page) => {
+        await showPadKeys(page);
+        await settle(page);
+        assert.equal(await isShown(page, '#side'), false, `${screen.width}x${screen.height}: a side switch`);
+        assert.equal(sideOf(await measure(page)).side, 'around');
+      });
+    }
   });
 });
 

@@ -14,12 +14,15 @@ export const cannot = {
     `${engine.name}: the window cannot be ${width} CSS px wide (MiniBrowser's is at least ${can.minWidth})`,
   keyRepeat: !can.keyRepeat && `${engine.name}: a key held down through its driver sends one keydown and no repeats`,
   wheel: !can.wheel && `${engine.name}: its driver sends no mouse wheel events`,
+  device: (width, height) => (width > can.maxDevice || height > can.maxDevice) &&
+    `${engine.name}: a window of ${width}x${height} device px does not fit its screen (${can.maxDevice} px a side)`,
 };
 
-// Opens the page at a window size and device scale, with a touch screen or without, runs
-// `body(page)` and checks that nothing went wrong on the page.
-export async function withPageAt(browser, { width = 1280, height = 900, scale = 1, touch = false } = {}, body) {
-  const page = await openPage(browser, { width, height, scale, touch });
+// Opens the page at a window size and device scale, with a touch screen or without (and the
+// driver's other options: a desktop browser's touch screen), runs `body(page)` and checks that
+// nothing went wrong on the page.
+export async function withPageAt(browser, { width = 1280, height = 900, scale = 1, touch = false, ...rest } = {}, body) {
+  const page = await openPage(browser, { width, height, scale, touch, ...rest });
   try {
     await body(page);
     await assertCleanLog(page);

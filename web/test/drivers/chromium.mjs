@@ -15,10 +15,14 @@ export const capabilities = {
   composingKey: true,
   keyRepeat: true,
   wheel: true,
+  // A two-finger pinch or a trackpad's, as the browser's own gesture (pinch below).
+  pinch: true,
   screenshot: true,
   collectGarbage: true,
   fractionalScale: true,
   minWidth: 0,
+  // The largest window, in device px a side: no limit headless.
+  maxDevice: Infinity,
   // The site over http: the network cut off for the whole context, and the devtools protocol's
   // installability check.
   offline: true,
@@ -113,6 +117,13 @@ class ChromiumPage extends DriverPage {
     await this.page.mouse.wheel(dx, dy);
   }
 
+  // A pinch about (x, y) that scales by `scale`, by two fingers ('touch') or on a trackpad
+  // ('mouse': Chromium sends it to the page as wheel events with Ctrl).
+  async pinch(x, y, scale, source) {
+    const cdp = await this.session();
+    await cdp.send('Input.synthesizePinchGesture', { x, y, scaleFactor: scale, gestureSourceType: source });
+  }
+
   resizeViewport(width, height) { return this.page.setViewportSize({ width, height }); }
 
   screenshot() { return this.page.screenshot(); }
@@ -200,9 +211,11 @@ export async function launch() {
   const engine = { name: 'chromium', can: capabilities, version: browser.version() };
   return {
     ...engine,
-    async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
+    // `mobile`: a phone's or tablet's browser (the page's viewport tag, for one), as touch
+    // screens are unless told otherwise; not on a desktop browser's touch screen.
+    async open(url, { width = 1280, height = 900, scale = 1, touch = false, mobile = touch, initScripts = [] } = {}) {
       const context = await browser.newContext({
-        viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+        viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: mobile,
       });
       const log = { requests: [], refused: [], problems: [] };
       // Anything but the file itself and inline data is refused, and recorded.

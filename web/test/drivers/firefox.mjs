@@ -10,11 +10,15 @@ export const capabilities = {
   numLockOffKeys: webDriverNumLockOffKeys,
   composingKey: false,
   keyRepeat: true,
+  // No pinch gesture of the browser's own through its driver.
+  pinch: false,
   wheel: true,
   screenshot: true,
   collectGarbage: false,
   fractionalScale: true,
   minWidth: 0,
+  // The largest window, in device px a side: no limit headless.
+  maxDevice: Infinity,
   offline: false,
   installability: false,
 };

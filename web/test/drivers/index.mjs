@@ -7,7 +7,8 @@
 //   pointerMove(x, y, { steps }), pointerUp, tap(selector), click(selector), evaluate(fn, arg),
 //   waitFor(fn, arg), canvasPixels(selector), screenshot(), resizeViewport(width, height),
 //   record(), downloads(), close(); and where browser.can says so, touches([[x, y], ...]) (several
-//   fingers), wheel(x, y, dx, dy), pressComposing(code) and collectGarbage().
+//   fingers), wheel(x, y, dx, dy), pinch(x, y, scale, 'touch' | 'mouse'),
+//   pressComposing(code) and collectGarbage().
 //
 // For a test written with playwright: newContext({ viewport, deviceScaleFactor, hasTouch,
 // isMobile }) + goto is open(url, { width, height, scale, touch }); keyboard.press/down/up(code)

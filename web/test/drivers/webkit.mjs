@@ -21,6 +21,8 @@ export const capabilities = {
   // A key held down sends one keydown: WebKitGTK's driver makes no repeats.
   keyRepeat: false,
   // Wheel actions reach no page: WebKitGTK's driver sends no wheel events.
+  // No pinch gesture through its driver.
+  pinch: false,
   wheel: false,
   // Its own screenshot shows the canvas black; this driver captures the X screen instead.
   screenshot: true,
@@ -29,6 +31,9 @@ export const capabilities = {
   fractionalScale: false,
   // MiniBrowser's window does not get narrower than this many CSS pixels.
   minWidth: 447,
+  // The largest window, in device px a side: the private X screen's (`screen` below), less
+  // MiniBrowser's toolbar.
+  maxDevice: 4000,
   offline: false,
   installability: false,
 };
