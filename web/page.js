@@ -79,6 +79,12 @@
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
   function startProgram() {
+    // A browser without DecompressionStream cannot unpack the program (load_module.js).
+    if (!window.gaikakuModule) {
+      faultBox.firstElementChild.textContent = 'このブラウザは古いため、このページを使えません。新しい版のブラウザで開いてください。';
+      showFault();
+      return;
+    }
     var run = { events: [], wake: null, ended: false };
     program = run;
     status.starts += 1;

@@ -2,12 +2,13 @@
 // frames against the replay tool, keys, the end and restart, the on-screen keys, and that
 // nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
 // (Layout, scaling and fullscreen: layout.test.mjs.)
+import { statSync } from 'node:fs';
 import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, isShown, launchBrowser,
-  numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, test, waitIdle,
+  numLockOnInstead, openPage, padKey, pagePath, pageUrl, parseScript, playScript, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { cannot } from './operations.mjs';
 
@@ -261,6 +262,32 @@ describe('on-screen keys', () => {
       assertSameFrame(await canvasFrame(page), replayFrame(script), script);
       assert.equal(await page.evaluate(() => window.gaikaku.frames), parseScript(script).length + 1);
     });
+  });
+});
+
+describe('the page\'s file and the browsers it needs', () => {
+  // The most the one file may weigh: what the page's features are allowed to add up to.
+  const PAGE_BUDGET = 131321;
+  test(`the page stays within ${PAGE_BUDGET} bytes`, () => {
+    const { size } = statSync(pagePath);
+    assert.ok(size <= PAGE_BUDGET, `${pagePath} is ${size} bytes, over ${PAGE_BUDGET}`);
+  });
+
+  test('a browser without DecompressionStream is told that it is too old, and nothing starts', async () => {
+    const withoutDecompression = () => { delete window.DecompressionStream; };
+    const page = await browser.open(pageUrl, { initScripts: [withoutDecompression] });
+    try {
+      const said = await page.waitFor(() => {
+        const fault = document.getElementById('fault');
+        return !fault.hidden && fault.textContent.trim();
+      }, undefined, { what: 'the page to say the browser is too old' });
+      assert.match(said, /このブラウザは古いため/);
+      assert.deepEqual(await page.evaluate(() => ({ starts: window.gaikaku.starts, frames: window.gaikaku.frames })),
+        { starts: 0, frames: 0 });
+      await assertCleanLog(page);
+    } finally {
+      await page.close();
+    }
   });
 });
 
