@@ -1,7 +1,8 @@
 // Unpacks and compiles the page's WebAssembly module, which the build stores deflated in base64
 // here (pack_module.cjs puts it in place of @MODULE@), before the browser reads the rest of the
-// page. window.gaikakuModule: { module, ready }, the compiled module once there and the promise
-// of it; null in a browser without DecompressionStream, which page.js says is too old for it.
+// page. window.gaikakuModule: { module, ready, tooOld }, the compiled module once there, the
+// promise of it, and whether the browser could not compile it; null in a browser without
+// DecompressionStream. page.js says that such browsers are too old for the page.
 var gaikakuModule = (function (text) {
   if (typeof DecompressionStream !== 'function' || typeof WebAssembly !== 'object') return null;
   var bytes;
@@ -30,10 +31,16 @@ var gaikakuModule = (function (text) {
       wasm.set(chunk, at);
       at += chunk.length;
     });
-    loaded.module = new WebAssembly.Module(wasm);
+    try {
+      loaded.module = new WebAssembly.Module(wasm);
+    } catch (error) {
+      // The module uses vector instructions (Chrome 91, Firefox 89, Safari 16.4).
+      loaded.tooOld = error instanceof WebAssembly.CompileError;
+      throw error;
+    }
     return loaded.module;
   }
-  var loaded = { module: null, ready: null };
+  var loaded = { module: null, ready: null, tooOld: false };
   loaded.ready = reader.read().then(read);
   return loaded;
 })('@MODULE@');

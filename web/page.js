@@ -82,12 +82,7 @@
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
   function startProgram() {
-    // A browser without DecompressionStream cannot unpack the program (load_module.js).
-    if (!window.gaikakuModule) {
-      faultBox.firstElementChild.textContent = 'このブラウザは古いため、このページを使えません。新しい版のブラウザで開いてください。';
-      showFault();
-      return;
-    }
+    if (!window.gaikakuModule) return showFault();
     var run = { events: [], wake: null, ended: false };
     program = run;
     status.starts += 1;
@@ -156,8 +151,14 @@
     }
   }
 
+  // A browser without DecompressionStream cannot unpack the program, and one without
+  // WebAssembly's vector instructions cannot compile it (load_module.js): too old for the page.
   function showFault() {
     program = null;
+    var loaded = window.gaikakuModule;
+    if (!loaded || loaded.tooOld) {
+      faultBox.firstElementChild.textContent = 'このブラウザは古いため、このページを使えません。新しい版のブラウザで開いてください。';
+    }
     faultBox.hidden = false;
   }
 

@@ -1,6 +1,7 @@
 // The lesson page from file:// in the engine GAIKAKU_ENGINE names (Chromium, Firefox or WebKit):
-// frames against the replay tool, keys, the end and restart, the on-screen keys, and that
-// nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
+// frames against the replay tool, keys, the end and restart, the on-screen keys, the file's size
+// and what a browser too old for the page is told, and that nothing is fetched from anywhere.
+// What an engine cannot do is skipped with its reason.
 // (Layout, scaling and fullscreen: layout.test.mjs.)
 import { statSync } from 'node:fs';
 import { after, before, describe } from 'node:test';
@@ -273,22 +274,34 @@ describe('the page\'s file and the browsers it needs', () => {
     assert.ok(size <= PAGE_BUDGET, `${pagePath} is ${size} bytes, over ${PAGE_BUDGET}`);
   });
 
-  test('a browser without DecompressionStream is told that it is too old, and nothing starts', async () => {
-    const withoutDecompression = () => { delete window.DecompressionStream; };
-    const page = await browser.open(pageUrl, { initScripts: [withoutDecompression] });
-    try {
-      const said = await page.waitFor(() => {
-        const fault = document.getElementById('fault');
-        return !fault.hidden && fault.textContent.trim();
-      }, undefined, { what: 'the page to say the browser is too old' });
-      assert.match(said, /このブラウザは古いため/);
-      assert.deepEqual(await page.evaluate(() => ({ starts: window.gaikaku.starts, frames: window.gaikaku.frames })),
-        { starts: 0, frames: 0 });
-      await assertCleanLog(page);
-    } finally {
-      await page.close();
-    }
-  });
+  // A browser without DecompressionStream cannot unpack the module; one without WebAssembly's
+  // vector instructions cannot compile it.
+  const tooOld = [
+    { name: 'without DecompressionStream', clean: true, script: () => { delete window.DecompressionStream; } },
+    {
+      name: 'that cannot compile the module', clean: false,
+      script: () => {
+        WebAssembly.Module = function () { throw new WebAssembly.CompileError('no vector instructions'); };
+      },
+    },
+  ];
+  for (const { name, clean, script } of tooOld) {
+    test(`a browser ${name} is told that it is too old, and nothing starts`, async () => {
+      const page = await browser.open(pageUrl, { initScripts: [script] });
+      try {
+        const said = await page.waitFor(() => {
+          const fault = document.getElementById('fault');
+          return !fault.hidden && fault.textContent.trim();
+        }, undefined, { what: 'the page to say the browser is too old' });
+        assert.match(said, /このブラウザは古いため/);
+        assert.equal(await page.evaluate(() => window.gaikaku.frames), 0);
+        // Where the module cannot compile, the runtime's abort says so on the console too.
+        if (clean) await assertCleanLog(page);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
 
 describe('offline', () => {

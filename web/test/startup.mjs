@@ -51,8 +51,8 @@ writeFileSync(barePath, bare);
 const mark = (name) => `performance.mark(${JSON.stringify(name)})`;
 const steps = [
   ['head parsed', /<head>/, `<head><script>${mark('head parsed')}</script>`],
-  ['module unpacked', /(\w+)\.module=new WebAssembly\.Module\((\w+)\);/,
-    (_, loaded, bytes) => `${mark('module unpacked')};${loaded}.module=new WebAssembly.Module(${bytes});${mark('module compiled')};`],
+  ['module unpacked', /(\w+)\.module=new WebAssembly\.Module\((\w+)\)/,
+    (_, loaded, bytes) => `${mark('module unpacked')};${loaded}.module=new WebAssembly.Module(${bytes});${mark('module compiled')}`],
   ['module compiled', null],
   ['runtime script', /<script>var createGaikaku/, (found) => `<script>${mark('runtime script')}</script>${found}`],
   ['page script', /\(function\(\)\{"use strict";/, (found) => `${found}${mark('page script')};`],
