@@ -4,8 +4,10 @@
 // one black 640 x 400 frame on a canvas and answers a key with a grey one (fresh loads taken in
 // turn, medians and their ratios, against the bounds below), the same page opened by a link to
 // a moment of 1,000 keys (its first frame against the plain page's), and the size of the file.
-// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases]
+// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases] [--beside=OTHER.html]
 //   (GAIKAKU_PAGE names the page; see helpers.mjs)
+//   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
+//             prints its medians and ratios beside this one's
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
 //             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -19,6 +21,7 @@ import { engine, launchBrowser, pagePath, pageUrl } from './helpers.mjs';
 const args = process.argv.slice(2);
 const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 15);
 const phases = args.includes('--phases');
+const beside = args.find((a) => a.startsWith('--beside='))?.slice('--beside='.length);
 const bytes = readFileSync(pagePath);
 // The bounds the page is held to, as ratios to the bare page's medians.
 const FRAME_BOUND = 1.4, KEY_BOUND = 1.3;
@@ -127,13 +130,14 @@ const browser = await launchBrowser();
 // A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
 const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
 const linkUrl = `${pageUrl}#keys=${encodeURIComponent(linkScript)}`;
-const samples = { page: [], bare: [], marked: [], link: [] };
+const samples = { page: [], bare: [], marked: [], link: [], beside: [] };
 try {
   for (let i = 0; i < runs; i++) {
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
     samples.link.push(await load(browser, linkUrl));
     if (phases) samples.marked.push(await load(browser, pathToFileURL(markedPath).href));
+    if (beside) samples.beside.push(await load(browser, pathToFileURL(beside).href));
   }
 } finally {
   await browser.close();
@@ -176,6 +180,12 @@ const keyRatio = median(answered) / median(bareAnswered);
 const verdict = (ratio, bound) => `${ratio.toFixed(2)} (bound ${bound.toFixed(2)}: ${ratio <= bound ? 'within' : 'OVER'})`;
 console.log(`RATIOS to the bare page: first frame ${verdict(frameRatio, FRAME_BOUND)}; ` +
   `first key answered ${verdict(keyRatio, KEY_BOUND)}`);
+if (beside) {
+  const other = median(of('beside', 'frame')), otherAnswered = median(of('beside', 'answered'));
+  console.log(`beside it, ${beside} (${readFileSync(beside).length} bytes), the same loads in turn: first frame ` +
+    `median ${ms(other)}, first key answered ${ms(otherAnswered)}; ratios to the bare page ` +
+    `${(other / median(of('bare', 'frame'))).toFixed(2)} and ${(otherAnswered / median(bareAnswered)).toFixed(2)}`);
+}
 const linked = of('link', 'frame');
 console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
   `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
