@@ -1,7 +1,7 @@
 // The lesson page from file:// in the engine GAIKAKU_ENGINE names (Chromium, Firefox or WebKit):
-// frames against the replay tool, keys, the end and restart, the on-screen keys, the file's size
-// and what a browser too old for the page is told, and that nothing is fetched from anywhere.
-// What an engine cannot do is skipped with its reason.
+// frames against the replay tool, keys, the end and restart, the on-screen keys, the controls at
+// start-up, the file's size and what a browser too old for the page is told, and that nothing is
+// fetched from anywhere. What an engine cannot do is skipped with its reason.
 // (Layout, scaling and fullscreen: layout.test.mjs.)
 import { statSync } from 'node:fs';
 import { after, before, describe } from 'node:test';
@@ -264,6 +264,30 @@ describe('on-screen keys', () => {
       assert.equal(await page.evaluate(() => window.gaikaku.frames), parseScript(script).length + 1);
     });
   });
+});
+
+describe('start-up', () => {
+  // The controls join the page once the answer to a key pressed at once is shown, or, with no
+  // key, a moment after the first picture.
+  for (const key of ['Digit4', null]) {
+    test(key ? 'a key pressed at the first picture is answered, then the controls are shown'
+      : 'with no key the controls are shown a moment after the first picture', async () => {
+      const page = await browser.open(pageUrl);
+      try {
+        await page.waitFor(() => window.gaikaku.frames > 0, undefined, { what: 'the first picture' });
+        if (key) await page.press(key);
+        await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+          { what: 'the page to show its controls' });
+        await waitIdle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame(key ? '4' : ''), key ?? '(no keys)');
+        assert.ok(await page.evaluate(() => !document.getElementById('bar').hidden &&
+          getComputedStyle(document.getElementById('bar')).display !== 'none'));
+        await assertCleanLog(page);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
 
 describe('the page\'s file and the browsers it needs', () => {
