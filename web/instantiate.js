@@ -1,21 +1,12 @@
-// Starts the page's WebAssembly module at once, inside the page script, so that the first picture
-// waits for no further task. Older browsers refuse to compile a module of this size on the main
-// thread in one go: they get the usual asynchronous compilation instead.
+// Starts the page's WebAssembly module from the one load_module.js compiled at the top of the
+// page: at once, inside the page script, where it is there already (the first picture then waits
+// for no further task), else once it is. "Start again" makes a new instance of the same module.
 Module['instantiateWasm'] = function (imports, receiveInstance) {
-  // The module is inlined in the page as base64; browsers that can decode it natively do so.
-  var bytes = Uint8Array.fromBase64
-    ? Uint8Array.fromBase64(wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1))
-    : getBinary(wasmBinaryFile);
-  var module;
-  try {
-    module = new WebAssembly.Module(bytes);
-  } catch (error) {
-    if (!(error instanceof RangeError)) abort(error);
-    WebAssembly.instantiate(bytes, imports).then(function (result) {
-      receiveInstance(result.instance);
-    }, abort);
-    return {};
+  var loaded = gaikakuModule;
+  function start(module) {
+    receiveInstance(new WebAssembly.Instance(module, imports));
   }
-  receiveInstance(new WebAssembly.Instance(module, imports));
+  if (loaded.module) start(loaded.module);
+  else loaded.ready.then(start).catch(abort);
   return {};
 };

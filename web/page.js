@@ -21,6 +21,9 @@
   var LARGE_WIDTH = 1600, LARGE_HEIGHT = 900;
   // How long the link's message stays, and that of a link that could not be opened.
   var LINK_MS = 4000, LINK_ERROR_MS = 15000;
+  // The controls join the page REVEAL_MS after its first picture, or at once after the answer to
+  // a key or press that comes sooner.
+  var REVEAL_MS = 100;
   // How the program scales the picture (FitPicture's kinds).
   var WHOLE = 0, SHARP = 1;
   var KIND_NAMES = ['whole', 'sharp', 'smooth'];
@@ -85,6 +88,7 @@
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
   function startProgram() {
+    if (!window.gaikakuModule) return showFault();
     var run = { events: [], wake: null, ended: false };
     program = run;
     status.starts += 1;
@@ -153,8 +157,14 @@
     }
   }
 
+  // A browser without DecompressionStream cannot unpack the program, and one without
+  // WebAssembly's vector instructions cannot compile it (load_module.js): too old for the page.
   function showFault() {
     program = null;
+    var loaded = window.gaikakuModule;
+    if (!loaded || loaded.tooOld) {
+      faultBox.firstElementChild.textContent = 'このブラウザは古いため、このページを使えません。新しい版のブラウザで開いてください。';
+    }
     faultBox.hidden = false;
   }
 
@@ -172,6 +182,7 @@
       events.push(event);
     }
     status.queued = events.length;
+    if (revealTimer) revealNext = true;
     if (run.wake) run.wake();
   }
 
@@ -752,7 +763,10 @@
       status.frames += 1;
       if (status.frames === 1) {
         performance.mark('gaikaku-first-frame');
-        revealControls();
+        revealTimer = setTimeout(revealControls, REVEAL_MS);
+      } else if (revealNext) {
+        revealNext = false;
+        requestAnimationFrame(function () { setTimeout(revealControls, 0); });
       }
     }
     var ratio = chosen.ratio, device = chosen.layout.device;
@@ -796,11 +810,15 @@
     scheduleView();
   }
 
-  // Shows the controls once the first picture has been painted.
+  // Shows the controls, after the first picture: laying out their text loads fonts, which would
+  // hold back the answer to a key pressed meanwhile. After an answer they wait for the display
+  // frame that paints it.
+  var revealTimer = 0, revealNext = false;
   function revealControls() {
-    requestAnimationFrame(function () {
-      setTimeout(function () { body.classList.remove('starting'); }, 0);
-    });
+    clearTimeout(revealTimer);
+    revealTimer = 0;
+    revealNext = false;
+    body.classList.remove('starting');
   }
 
   // Sharp and smooth scaling draw the frame into #view once per display frame.

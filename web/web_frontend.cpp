@@ -21,8 +21,8 @@
 #include "console/surface.h"
 #include "shell/moment.h"
 #include "shell/program.h"
+#include "web/page_pixels.h"
 #include "window/key_press.h"
-#include "window/palette_pixels.h"
 #include "window/placement.h"
 #include "window/window_session.h"
 
@@ -186,7 +186,7 @@ class WebPlatform final : public WindowPlatform {
     if (!same) {
       std::memcpy(shown_->data(), frame.data(), frame.size());
       drawn_ = true;
-      ConvertFrame<RgbaBytes>(frame, pixels_->data(), kSurfaceWidth * 4);
+      ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()));
     }
     PagePresent(same ? nullptr : pixels_->data(), place.data());
   }

@@ -1,13 +1,15 @@
 // The lesson page from file:// in the engine GAIKAKU_ENGINE names (Chromium, Firefox or WebKit):
-// frames against the replay tool, keys, the end and restart, the on-screen keys, and that
-// nothing is fetched from anywhere. What an engine cannot do is skipped with its reason.
+// frames against the replay tool, keys, the end and restart, the on-screen keys, the controls at
+// start-up, the file's size and what a browser too old for the page is told, and that nothing is
+// fetched from anywhere. What an engine cannot do is skipped with its reason.
 // (Layout, scaling and fullscreen: layout.test.mjs.)
+import { statSync } from 'node:fs';
 import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
   assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, isShown, launchBrowser,
-  numLockOnInstead, openPage, padKey, parseScript, playScript, replayFrame, test, waitIdle,
+  numLockOnInstead, openPage, padKey, pagePath, pageUrl, parseScript, playScript, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { cannot } from './operations.mjs';
 
@@ -262,6 +264,68 @@ describe('on-screen keys', () => {
       assert.equal(await page.evaluate(() => window.gaikaku.frames), parseScript(script).length + 1);
     });
   });
+});
+
+describe('start-up', () => {
+  // The controls join the page once the answer to a key pressed at once is shown, or, with no
+  // key, a moment after the first picture.
+  for (const key of ['Digit4', null]) {
+    test(key ? 'a key pressed at the first picture is answered, then the controls are shown'
+      : 'with no key the controls are shown a moment after the first picture', async () => {
+      const page = await browser.open(pageUrl);
+      try {
+        await page.waitFor(() => window.gaikaku.frames > 0, undefined, { what: 'the first picture' });
+        if (key) await page.press(key);
+        await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+          { what: 'the page to show its controls' });
+        await waitIdle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame(key ? '4' : ''), key ?? '(no keys)');
+        assert.ok(await page.evaluate(() => !document.getElementById('bar').hidden &&
+          getComputedStyle(document.getElementById('bar')).display !== 'none'));
+        await assertCleanLog(page);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+});
+
+describe('the page\'s file and the browsers it needs', () => {
+  // The most the one file may weigh: what the page's features are allowed to add up to.
+  const PAGE_BUDGET = 131321;
+  test(`the page stays within ${PAGE_BUDGET} bytes`, () => {
+    const { size } = statSync(pagePath);
+    assert.ok(size <= PAGE_BUDGET, `${pagePath} is ${size} bytes, over ${PAGE_BUDGET}`);
+  });
+
+  // A browser without DecompressionStream cannot unpack the module; one without WebAssembly's
+  // vector instructions cannot compile it.
+  const tooOld = [
+    { name: 'without DecompressionStream', clean: true, script: () => { delete window.DecompressionStream; } },
+    {
+      name: 'that cannot compile the module', clean: false,
+      script: () => {
+        WebAssembly.Module = function () { throw new WebAssembly.CompileError('no vector instructions'); };
+      },
+    },
+  ];
+  for (const { name, clean, script } of tooOld) {
+    test(`a browser ${name} is told that it is too old, and nothing starts`, async () => {
+      const page = await browser.open(pageUrl, { initScripts: [script] });
+      try {
+        const said = await page.waitFor(() => {
+          const fault = document.getElementById('fault');
+          return !fault.hidden && fault.textContent.trim();
+        }, undefined, { what: 'the page to say the browser is too old' });
+        assert.match(said, /このブラウザは古いため/);
+        assert.equal(await page.evaluate(() => window.gaikaku.frames), 0);
+        // Where the module cannot compile, the runtime's abort says so on the console too.
+        if (clean) await assertCleanLog(page);
+      } finally {
+        await page.close();
+      }
+    });
+  }
 });
 
 describe('offline', () => {

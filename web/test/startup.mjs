@@ -1,10 +1,13 @@
 // Start-up of the page from file:// in the engine GAIKAKU_ENGINE names (Chromium by default):
-// time from navigation start to the first menu frame on the canvas, side by side with a bare page
-// that puts one black 640 x 400 frame on a canvas (fresh loads taken in turn, medians and their
-// ratio), the same page opened by a link to a moment of 1,000 keys (its first frame against the
-// plain page's), and the size of the file.
-// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases]
+// time from navigation start to the first menu frame on the canvas, and to the painted answer
+// to a first key pressed as soon as that frame is there, side by side with a bare page that puts
+// one black 640 x 400 frame on a canvas and answers a key with a grey one (fresh loads taken in
+// turn, medians and their ratios, against the bounds below), the same page opened by a link to
+// a moment of 1,000 keys (its first frame against the plain page's), and the size of the file.
+// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases] [--beside=OTHER.html]
 //   (GAIKAKU_PAGE names the page; see helpers.mjs)
+//   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
+//             prints its medians and ratios beside this one's
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
 //             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,7 +21,10 @@ import { engine, launchBrowser, pagePath, pageUrl } from './helpers.mjs';
 const args = process.argv.slice(2);
 const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 15);
 const phases = args.includes('--phases');
+const beside = args.find((a) => a.startsWith('--beside='))?.slice('--beside='.length);
 const bytes = readFileSync(pagePath);
+// The bounds the page is held to, as ratios to the bare page's medians.
+const FRAME_BOUND = 1.4, KEY_BOUND = 1.3;
 const gzipped = gzipSync(bytes, { level: 9 }).length;
 
 // The least a page can do to show the picture's first frame: one black frame by putImageData.
@@ -32,6 +38,10 @@ var image = context.createImageData(640, 400);
 new Uint32Array(image.data.buffer).fill(0xff000000);
 context.putImageData(image, 0, 0);
 performance.mark('gaikaku-first-frame');
+addEventListener('keydown', function () {
+  new Uint32Array(image.data.buffer).fill(0xff808080);
+  context.putImageData(image, 0, 0);
+}, { once: true });
 </script>
 </body></html>
 `;
@@ -39,45 +49,78 @@ const dir = mkdtempSync(join(tmpdir(), 'gaikaku-startup-'));
 const barePath = join(dir, 'bare.html');
 writeFileSync(barePath, bare);
 
-// The steps of the page's start, each marked where its code begins in the built page.
+// The steps of the page's start, each marked where its code begins in the built (minified) page:
+// [name, what to find, what to put in its place].
+const mark = (name) => `performance.mark(${JSON.stringify(name)})`;
 const steps = [
-  ['head parsed', '<head>', '<head><script>performance.mark("head parsed")</script>'],
-  ['runtime script', '<script>\n\nvar createGaikaku', '<script>performance.mark("runtime script")</script><script>\n\nvar createGaikaku'],
-  ['page script', "(function () {\n  'use strict';", "(function () {\n  'use strict'; performance.mark('page script');"],
-  ['module decoded', 'var module;try{module=new WebAssembly.Module(bytes)', 'var module;performance.mark("module decoded");try{module=new WebAssembly.Module(bytes)'],
-  ['module compiled', 'receiveInstance(new WebAssembly.Instance(module,imports))', 'performance.mark("module compiled");receiveInstance(new WebAssembly.Instance(module,imports))'],
-  ['main', 'onRuntimeInitialized: function () {', "onRuntimeInitialized: function () { performance.mark('main');"],
-  ['layout measured', 'layouts: measureLayouts,', "layouts: function () { var l = measureLayouts(); performance.mark('layout measured'); return l; },"],
-  ['layout shown', 'showLayout: showLayout,', "showLayout: function (a, b, c, d, e) { showLayout(a, b, c, d, e); performance.mark('layout shown'); },"],
-  ['frame composed', 'present: function (image) {', "present: function (image) { if (!status.frames) performance.mark('frame composed');"],
+  ['head parsed', /<head>/, `<head><script>${mark('head parsed')}</script>`],
+  ['module unpacked', /(\w+)\.module=new WebAssembly\.Module\((\w+)\)/,
+    (_, loaded, bytes) => `${mark('module unpacked')};${loaded}.module=new WebAssembly.Module(${bytes});${mark('module compiled')}`],
+  ['module compiled', null],
+  ['runtime script', /<script>var createGaikaku/, (found) => `<script>${mark('runtime script')}</script>${found}`],
+  ['page script', /\(function\(\)\{"use strict";/, (found) => `${found}${mark('page script')};`],
+  ['main', /onRuntimeInitialized:function\(\)\{/, (found) => `${found}${mark('main')};`],
+  ['layout measured', /layouts:(\w+),/, (_, measure) => `layouts:function(){var l=${measure}();${mark('layout measured')};return l},`],
+  ['layout shown', /showLayout:function\((\w)\)\{(\w+)\(Number\(\w\)\)\}/,
+    (_, index, show) => `showLayout:function(${index}){${show}(Number(${index}));${mark('layout shown')}}`],
+  ['frame composed', /present:(\w+),/,
+    (_, present) => `present:function(i,a){if(!window.gaikaku.frames)${mark('frame composed')};return ${present}(i,a)},`],
 ];
 const markedPath = join(dir, 'marked.html');
 if (phases) {
   let html = bytes.toString('utf8');
   for (const [name, find, replace] of steps) {
-    if (!html.includes(find)) console.log(`(step "${name}" not found in this build of the page)`);
+    if (!find) continue;
+    if (!find.test(html)) console.log(`(step "${name}" not found in this build of the page)`);
     html = html.replace(find, replace);
   }
   writeFileSync(markedPath, html);
 }
 
+// Runs in both pages before their own scripts: marks the first key's arrival ('gaikaku-key'),
+// the frame that answers it (the next putImageData) and the end of the display frame that
+// paints that answer ('gaikaku-answer-painted': the task after its rendering update).
+function watchAnswer() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  let keyed = false, answered = false;
+  addEventListener('keydown', () => {
+    if (keyed) return;
+    keyed = true;
+    performance.mark('gaikaku-key');
+  }, { capture: true });
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    const result = put.apply(this, args);
+    if (keyed && !answered) {
+      answered = true;
+      performance.mark('gaikaku-answer');
+      requestAnimationFrame(() => setTimeout(() => performance.mark('gaikaku-answer-painted'), 0));
+    }
+    return result;
+  };
+}
+
 // One fresh load: navigation start to the first frame's mark, and to the first paint that
-// shows it (first contentful paint, where the engine reports paints).
+// shows it (first contentful paint, where the engine reports paints); then a key pressed as soon
+// as the first frame is there, and navigation start to its answer painted.
 async function load(browser, url) {
-  const page = await browser.open(url, { width: 1280, height: 900 });
+  const page = await browser.open(url, { width: 1280, height: 900, initScripts: [watchAnswer] });
   try {
+    await page.waitFor(() => performance.getEntriesByName('gaikaku-first-frame').length > 0, undefined,
+      { what: 'the first frame' });
+    await page.press('Digit4');
     return await page.waitFor(() => {
       const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
+      const answer = performance.getEntriesByName('gaikaku-answer-painted')[0];
       const paints = (PerformanceObserver.supportedEntryTypes ?? []).includes('paint');
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
-      if (!mark || (paints && !paint)) return null;
+      if (!mark || !answer || (paints && !paint)) return null;
       const navigation = performance.getEntriesByType('navigation')[0];
       const marks = Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]));
       return {
         frame: mark.startTime, paint: paint ? paint.startTime : null, received: navigation.responseEnd,
-        parsed: navigation.domInteractive, marks,
+        parsed: navigation.domInteractive, key: marks['gaikaku-key'], answered: answer.startTime, marks,
       };
-    });
+    }, undefined, { what: 'the first key\'s answer painted' });
   } finally {
     await page.close();
   }
@@ -87,13 +130,14 @@ const browser = await launchBrowser();
 // A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
 const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
 const linkUrl = `${pageUrl}#keys=${encodeURIComponent(linkScript)}`;
-const samples = { page: [], bare: [], marked: [], link: [] };
+const samples = { page: [], bare: [], marked: [], link: [], beside: [] };
 try {
   for (let i = 0; i < runs; i++) {
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
     samples.link.push(await load(browser, linkUrl));
     if (phases) samples.marked.push(await load(browser, pathToFileURL(markedPath).href));
+    if (beside) samples.beside.push(await load(browser, pathToFileURL(beside).href));
   }
 } finally {
   await browser.close();
@@ -125,6 +169,23 @@ const paints = of('page', 'paint').every((t) => t !== null) && of('bare', 'paint
 console.log(`ratio page / bare page, first frame: ${(median(frames) / median(of('bare', 'frame'))).toFixed(2)}; ` +
   (paints ? `first contentful paint: ${ms(median(of('page', 'paint')))} / ${ms(median(of('bare', 'paint')))} = ` +
     `${(median(of('page', 'paint')) / median(of('bare', 'paint'))).toFixed(2)}` : `no paint timing in ${engine.name}`));
+const answered = of('page', 'answered');
+const bareAnswered = of('bare', 'answered');
+const latency = (which) => samples[which].map((s) => s.answered - s.key);
+console.log(`navigation start to the first key's answer painted (the key pressed once the first frame is there): ` +
+  `median ${ms(median(answered))} against ${ms(median(bareAnswered))} for the bare page; key to answer painted: ` +
+  `median ${ms(median(latency('page')))} against ${ms(median(latency('bare')))}`);
+const frameRatio = median(frames) / median(of('bare', 'frame'));
+const keyRatio = median(answered) / median(bareAnswered);
+const verdict = (ratio, bound) => `${ratio.toFixed(2)} (bound ${bound.toFixed(2)}: ${ratio <= bound ? 'within' : 'OVER'})`;
+console.log(`RATIOS to the bare page: first frame ${verdict(frameRatio, FRAME_BOUND)}; ` +
+  `first key answered ${verdict(keyRatio, KEY_BOUND)}`);
+if (beside) {
+  const other = median(of('beside', 'frame')), otherAnswered = median(of('beside', 'answered'));
+  console.log(`beside it, ${beside} (${readFileSync(beside).length} bytes), the same loads in turn: first frame ` +
+    `median ${ms(other)}, first key answered ${ms(otherAnswered)}; ratios to the bare page ` +
+    `${(other / median(of('bare', 'frame'))).toFixed(2)} and ${(otherAnswered / median(bareAnswered)).toFixed(2)}`);
+}
 const linked = of('link', 'frame');
 console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
   `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
