@@ -34,8 +34,9 @@ page = replaceOnce(page, '</head>', [
   `<style>${minifyStyle(read('site.css'))}</style>`,
   '<script src="site.js" defer></script>',
   '</head>'].join('\n'));
-page = replaceOnce(page, '<button id="save" type="button">画像を保存</button>',
-  '<button id="save" type="button">画像を保存</button>\n  <button id="share" type="button" hidden>生徒の端末で開く</button>');
+const saveButton = '<button id="save" type="button" aria-controls="save-box">画像を保存</button>';
+page = replaceOnce(page, saveButton,
+  `${saveButton}\n  <button id="share" type="button" hidden>生徒の端末で開く</button>`);
 page = replaceOnce(page, '<noscript>', [
   '<div id="share-box" hidden role="dialog" aria-label="このページのアドレス">',
   '  <canvas id="share-code" role="img" aria-label="QR コード"></canvas>',
