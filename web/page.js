@@ -891,5 +891,12 @@
     visual.addEventListener('scroll', followZoom);
   }
 
-  startProgram();
+  // The program starts once the page is parsed (the few bytes after this script): the browser's
+  // load event then follows its first frame at once, instead of waiting behind the display frame
+  // the browser slips in when a script has run long.
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', startProgram, { once: true });
+  } else {
+    startProgram();
+  }
 })();
