@@ -119,6 +119,26 @@
             status.waiting = !run.ended;
           });
         },
+        // Wakes at the next queued event, once the display frame that paints the picture has
+        // ended, or after `ms` milliseconds, whichever comes first. Not a wait for keys: the page
+        // is not idle in it.
+        sleepUntilPainted: function (ms) {
+          return new Promise(function (resolve) {
+            var timer = setTimeout(done, ms);
+            var frame = requestAnimationFrame(function () {
+              frame = 0;
+              clearTimeout(timer);
+              timer = setTimeout(done, 0);  // the task after the frame's rendering
+            });
+            function done() {
+              clearTimeout(timer);
+              cancelAnimationFrame(frame);
+              run.wake = null;
+              resolve();
+            }
+            run.wake = done;
+          });
+        },
         layouts: measureLayouts,
         showLayout: function (index) { showLayout(Number(index)); },
         present: present,
