@@ -119,6 +119,26 @@
             status.waiting = !run.ended;
           });
         },
+        // Wakes at the next queued event, once the display frame that paints the picture has
+        // ended, or after `ms` milliseconds, whichever comes first. Not a wait for keys: the page
+        // is not idle in it.
+        sleepUntilPainted: function (ms) {
+          return new Promise(function (resolve) {
+            var timer = setTimeout(done, ms);
+            var frame = requestAnimationFrame(function () {
+              frame = 0;
+              clearTimeout(timer);
+              timer = setTimeout(done, 0);  // the task after the frame's rendering
+            });
+            function done() {
+              clearTimeout(timer);
+              cancelAnimationFrame(frame);
+              run.wake = null;
+              resolve();
+            }
+            run.wake = done;
+          });
+        },
         layouts: measureLayouts,
         showLayout: function (index) { showLayout(Number(index)); },
         present: present,
@@ -390,16 +410,23 @@
   // ---- The side of a large screen's controls: the teacher's, kept by the page ----
 
   // Where the page may keep it: a browser may have no storage for a file's page, or refuse it
-  // (private windows, settings); then the choice lasts as long as the page.
+  // (private windows, settings); then the choice lasts as long as the page. It is read when a
+  // large screen's layout first needs it: reading the storage waits for the browser (several
+  // milliseconds from a file), which no other screen should spend before its first picture.
   var SIDE_KEY = 'gaikaku-side';
-  var onLeft = false;
-  try {
-    onLeft = window.localStorage.getItem(SIDE_KEY) === 'left';
-  } catch (error) {}
-  function sideLabel() { sideButton.textContent = onLeft ? '右へ →' : '← 左へ'; }
-  sideLabel();
+  var onLeft = null;  // not read yet
+  function sideOnLeft() {
+    if (onLeft === null) {
+      onLeft = false;
+      try {
+        onLeft = window.localStorage.getItem(SIDE_KEY) === 'left';
+      } catch (error) {}
+    }
+    return onLeft;
+  }
+  function sideLabel() { sideButton.textContent = sideOnLeft() ? '右へ →' : '← 左へ'; }
   sideButton.addEventListener('click', function () {
-    onLeft = !onLeft;
+    onLeft = !sideOnLeft();
     sideLabel();
     sideButton.blur();
     try {
@@ -593,7 +620,7 @@
         lines.at((width - lines.width) / 2, height - EDGE - lines.height));
       var stack = history.column;
       var barColumn = stack.width + 2 * EDGE;
-      var toLeft = large && onLeft;
+      var toLeft = large && sideOnLeft();
       var stackX = toLeft ? EDGE : width - EDGE - stack.width;
       var stackY = (height - stack.height + (large ? switchRoom : 0)) / 2;
       var beside = stack.at(stackX, stackY);
@@ -614,11 +641,12 @@
         Math.floor((width - height * WIDTH / HEIGHT - 2 * EDGE - 2 * KEY_GAP) / 3),
         Math.floor(((height - 2 * EDGE - fixed) / 2 - 2 * KEY_GAP) / 3)));
       var keysWidth = cluster(kw), columnWidth = Math.max(keysWidth, column.width);
-      var middle = onLeft ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
+      var toSide = sideOnLeft();
+      var middle = toSide ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
       var barX = middle - column.width / 2, keysX = middle - keysWidth / 2;
       var y = (height - fixed - 2 * keysWidth) / 2;
       var keysY = y + fixed - GROUP_GAP;
-      add('keys-side', { x: onLeft ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height: height }, kw, {
+      add('keys-side', { x: toSide ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height: height }, kw, {
         side: { x: barX, y: y, width: column.width },
         bar: { x: barX, y: y + switchRoom, column: true },
         history: grid.spot(barX, y + switchRoom + column.height + KEY_GAP),
@@ -742,7 +770,10 @@
       place(digits, spots.digits.x, spots.digits.y);
     }
     sideButton.hidden = !spots.side;
-    if (spots.side) place(sideButton, spots.side.x, spots.side.y, spots.side.width, BUTTON_HEIGHT);
+    if (spots.side) {
+      sideLabel();
+      place(sideButton, spots.side.x, spots.side.y, spots.side.width, BUTTON_HEIGHT);
+    }
     bar.style.setProperty('--bw', layout.buttonWidth + 'px');
     bar.classList.toggle('column', spots.bar.column);
     place(bar, spots.bar.x, spots.bar.y);
@@ -891,5 +922,12 @@
     visual.addEventListener('scroll', followZoom);
   }
 
-  startProgram();
+  // The program starts once the page is parsed (the few bytes after this script): the browser's
+  // load event then follows its first frame at once, instead of waiting behind the display frame
+  // the browser slips in when a script has run long.
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', startProgram, { once: true });
+  } else {
+    startProgram();
+  }
 })();

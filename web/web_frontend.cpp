@@ -2,6 +2,7 @@
 // script's queue in, pictures, the cursor, status text and downloads out.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +43,12 @@ EM_JS(int, PageTakeEvent, (float* record), {
 // Sleeps until an event is queued, or for `ms` milliseconds (-1: no limit).
 EM_ASYNC_JS(void, PageSleep, (double ms), {
   await Module.page.sleep(ms);
+});
+
+// Sleeps until the display frame that paints the picture has ended, an event is queued, or `ms`
+// milliseconds have passed, whichever comes first.
+EM_ASYNC_JS(void, PageSleepUntilPainted, (double ms), {
+  await Module.page.sleepUntilPainted(ms);
 });
 
 // The page's possible arrangements for the window now: for each, the area in device pixels it
@@ -164,10 +171,17 @@ class WebPlatform final : public WindowPlatform {
   std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
                                    std::optional<std::uint64_t> deadline) override {
     if (TakeQueued(session) || !block) return std::nullopt;
+    // The text of a new picture follows it once it is painted: building it and handing it to
+    // the page's live region would hold the picture back.
+    if (textScreen_ != nullptr && presented_) {
+      presented_ = false;
+      const double ms = MsUntil(deadline);
+      PageSleepUntilPainted(ms < 0 ? kTextAfterPictureMs : std::min(ms, kTextAfterPictureMs));
+      if (TakeQueued(session)) return std::nullopt;
+    }
+    if (textScreen_ != nullptr) ShowText(*textScreen_);
     ShowLog(session);
-    double ms = -1;
-    if (deadline) ms = *deadline > NowMs() ? static_cast<double>(*deadline - NowMs()) : 0;
-    PageSleep(ms);
+    PageSleep(MsUntil(deadline));
     TakeQueued(session);
     return std::nullopt;
   }
@@ -189,6 +203,7 @@ class WebPlatform final : public WindowPlatform {
       ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()));
     }
     PagePresent(same ? nullptr : pixels_->data(), place.data());
+    presented_ = presented_ || !same;
   }
 
   void ShowCursor(Cursor cursor) override {
@@ -222,8 +237,12 @@ class WebPlatform final : public WindowPlatform {
     return local;
   }
 
+  // The screen of the wait begun: its text is shown before the wait sleeps (TakeEvents).
+  void ShowTextAtWait(const Screen& screen) { textScreen_ = &screen; }
+
   // The text grid's rows for screen readers, handed over only when they changed.
   void ShowText(const Screen& screen) {
+    textScreen_ = nullptr;
     std::string text;
     for (int row = 0; row < kRows; ++row) {
       const std::string line = TextRow(screen, row);
@@ -237,6 +256,16 @@ class WebPlatform final : public WindowPlatform {
   }
 
  private:
+  // The longest the text waits for its picture to be painted (a hidden page paints nothing).
+  static constexpr double kTextAfterPictureMs = 100;
+
+  // Milliseconds until the deadline (-1: none).
+  double MsUntil(std::optional<std::uint64_t> deadline) {
+    if (!deadline) return -1;
+    const std::uint64_t now = NowMs();
+    return *deadline > now ? static_cast<double>(*deadline - now) : 0;
+  }
+
   // Hands every queued event to the session; tells whether there was any.
   bool TakeQueued(WindowSession& session) {
     bool any = false;
@@ -309,6 +338,8 @@ class WebPlatform final : public WindowPlatform {
   std::unique_ptr<Frame> shown_;  // the picture on the page's canvas, once `drawn_`
   bool drawn_ = false;
   std::string shownText_;
+  const Screen* textScreen_ = nullptr;  // a wait's screen whose text is still to be shown
+  bool presented_ = false;              // a new picture since the text was last shown
   bool log_ = false;
   const Program* program_ = nullptr;
   bool linkAsked_ = false;
@@ -321,7 +352,7 @@ class WebFrontend final : public Frontend {
       : platform_(platform), inner_(session, platform) {}
 
   std::optional<RunEnd> WaitForKey(const ProgramView& view, KeyQueue& keys) override {
-    platform_.ShowText(view.screen());
+    platform_.ShowTextAtWait(view.screen());
     platform_.AnswerLinkIfAsked();
     return inner_.WaitForKey(view, keys);
   }

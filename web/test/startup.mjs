@@ -1,9 +1,15 @@
 // Start-up of the page from file:// in the engine GAIKAKU_ENGINE names (Chromium by default):
-// time from navigation start to the first menu frame on the canvas, and to the painted answer
-// to a first key pressed as soon as that frame is there, side by side with a bare page that puts
-// one black 640 x 400 frame on a canvas and answers a key with a grey one (fresh loads taken in
-// turn, medians and their ratios, against the bounds below), the same page opened by a link to
-// a moment of 1,000 keys (its first frame against the plain page's), and the size of the file.
+// time from navigation start to the first menu frame painted, and to the painted answer to a
+// first key pressed as soon as that frame is there, side by side with a bare page that puts one
+// black 640 x 400 frame on a canvas and answers a key with a grey one (fresh loads taken in turn,
+// medians and their ratios, against the bounds below), the same page opened by a link to a
+// moment of 1,000 keys (its first frame against the plain page's), and the size of the file.
+// Both pages' first frame is measured as painted, the way the answer to the key is: from the
+// first putImageData to the end of the display frame that paints it. The page's own mark, taken
+// right after its putImageData, is also printed, but it is not a fair comparison: it includes
+// the style and layout the page forces before its first frame, but not the bare page's, which
+// runs later, in the display frame. Measured as painted, both pages pay for their first style,
+// layout and paint. This does not loosen the bound; it applies it to the same thing on both sides.
 // Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases] [--beside=OTHER.html]
 //   (GAIKAKU_PAGE names the page; see helpers.mjs)
 //   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
@@ -11,7 +17,7 @@
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
 //             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { cpus, tmpdir } from 'node:os';
+import { cpus, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -77,12 +83,15 @@ if (phases) {
   writeFileSync(markedPath, html);
 }
 
-// Runs in both pages before their own scripts: marks the first key's arrival ('gaikaku-key'),
-// the frame that answers it (the next putImageData) and the end of the display frame that
-// paints that answer ('gaikaku-answer-painted': the task after its rendering update).
+// Runs in both pages before their own scripts: marks the first frame (the first putImageData,
+// 'gaikaku-frame-put') and the end of the display frame that paints it ('gaikaku-frame-painted':
+// the task after its rendering update); then the first key's arrival ('gaikaku-key'), the frame
+// that answers it (the next putImageData) and the end of the display frame that paints that
+// answer ('gaikaku-answer-painted'), in the same way.
 function watchAnswer() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
-  let keyed = false, answered = false;
+  let framed = false, keyed = false, answered = false;
+  const painted = (name) => requestAnimationFrame(() => setTimeout(() => performance.mark(name), 0));
   addEventListener('keydown', () => {
     if (keyed) return;
     keyed = true;
@@ -90,18 +99,23 @@ function watchAnswer() {
   }, { capture: true });
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     const result = put.apply(this, args);
-    if (keyed && !answered) {
+    if (!framed) {
+      framed = true;
+      performance.mark('gaikaku-frame-put');
+      painted('gaikaku-frame-painted');
+    } else if (keyed && !answered) {
       answered = true;
       performance.mark('gaikaku-answer');
-      requestAnimationFrame(() => setTimeout(() => performance.mark('gaikaku-answer-painted'), 0));
+      painted('gaikaku-answer-painted');
     }
     return result;
   };
 }
 
-// One fresh load: navigation start to the first frame's mark, and to the first paint that
-// shows it (first contentful paint, where the engine reports paints); then a key pressed as soon
-// as the first frame is there, and navigation start to its answer painted.
+// One fresh load: navigation start to the first frame painted, to the page's own first-frame
+// mark, and to the first paint that shows it (first contentful paint, where the engine reports
+// paints); then a key pressed as soon as the first frame is there (its mark), and navigation
+// start to its answer painted.
 async function load(browser, url) {
   const page = await browser.open(url, { width: 1280, height: 900, initScripts: [watchAnswer] });
   try {
@@ -110,15 +124,17 @@ async function load(browser, url) {
     await page.press('Digit4');
     return await page.waitFor(() => {
       const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
+      const framePainted = performance.getEntriesByName('gaikaku-frame-painted')[0];
       const answer = performance.getEntriesByName('gaikaku-answer-painted')[0];
       const paints = (PerformanceObserver.supportedEntryTypes ?? []).includes('paint');
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
-      if (!mark || !answer || (paints && !paint)) return null;
+      if (!mark || !framePainted || !answer || (paints && !paint)) return null;
       const navigation = performance.getEntriesByType('navigation')[0];
       const marks = Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]));
       return {
-        frame: mark.startTime, paint: paint ? paint.startTime : null, received: navigation.responseEnd,
-        parsed: navigation.domInteractive, key: marks['gaikaku-key'], answered: answer.startTime, marks,
+        frame: framePainted.startTime, mark: mark.startTime, paint: paint ? paint.startTime : null,
+        received: navigation.responseEnd, parsed: navigation.domInteractive, key: marks['gaikaku-key'],
+        answered: answer.startTime, marks,
       };
     }, undefined, { what: 'the first key\'s answer painted' });
   } finally {
@@ -126,6 +142,7 @@ async function load(browser, url) {
   }
 }
 
+const loadAtStart = loadavg();
 const browser = await launchBrowser();
 // A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
 const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
@@ -153,53 +170,60 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 const of = (which, field) => samples[which].map((s) => s[field]);
 const frames = of('page', 'frame');
 const own = samples.page.map((s) => s.frame - s.received);
+const ratio = (which, field) => median(of(which, field)) / median(of('bare', field));
 console.log(`page: ${pagePath}`);
 console.log(`engine: ${engine.name} ${browser.version}`);
 console.log(`file size: ${bytes.length} bytes (${(bytes.length / 1024).toFixed(1)} KiB), ` +
   `gzipped ${gzipped} bytes (${(gzipped / 1024).toFixed(1)} KiB)`);
-console.log(`navigation start to first menu frame on the canvas, ${runs} fresh loads: ` +
+console.log(`navigation start to the first menu frame painted, ${runs} fresh loads: ` +
   `median ${ms(median(frames))}, min ${ms(Math.min(...frames))}, max ${ms(Math.max(...frames))}`);
 console.log(`  file read (responseEnd): median ${ms(median(of('page', 'received')))}; HTML parsed and scripts run ` +
   `(domInteractive): median ${ms(median(of('page', 'parsed')))}`);
-console.log(`  the page's own part, file read to first frame: median ${ms(median(own))}, ` +
+console.log(`  the page's own part, file read to first frame painted: median ${ms(median(own))}, ` +
   `min ${ms(Math.min(...own))}, max ${ms(Math.max(...own))}`);
-console.log(`bare page (one black frame by putImageData), the same loads in turn: ` +
+console.log(`bare page (one black frame by putImageData), the same loads in turn: first frame painted ` +
   `median ${ms(median(of('bare', 'frame')))}`);
+console.log(`the pages' own first-frame marks (right after putImageData, the page's forced first style and ` +
+  `layout counted, the bare page's not): ${ms(median(of('page', 'mark')))} / ${ms(median(of('bare', 'mark')))} = ` +
+  `${ratio('page', 'mark').toFixed(2)}`);
 const paints = of('page', 'paint').every((t) => t !== null) && of('bare', 'paint').every((t) => t !== null);
-console.log(`ratio page / bare page, first frame: ${(median(frames) / median(of('bare', 'frame'))).toFixed(2)}; ` +
-  (paints ? `first contentful paint: ${ms(median(of('page', 'paint')))} / ${ms(median(of('bare', 'paint')))} = ` +
-    `${(median(of('page', 'paint')) / median(of('bare', 'paint'))).toFixed(2)}` : `no paint timing in ${engine.name}`));
+console.log(paints ? `first contentful paint: ${ms(median(of('page', 'paint')))} / ${ms(median(of('bare', 'paint')))} = ` +
+  `${ratio('page', 'paint').toFixed(2)}` : `no paint timing in ${engine.name}`);
 const answered = of('page', 'answered');
 const bareAnswered = of('bare', 'answered');
 const latency = (which) => samples[which].map((s) => s.answered - s.key);
 console.log(`navigation start to the first key's answer painted (the key pressed once the first frame is there): ` +
   `median ${ms(median(answered))} against ${ms(median(bareAnswered))} for the bare page; key to answer painted: ` +
   `median ${ms(median(latency('page')))} against ${ms(median(latency('bare')))}`);
-const frameRatio = median(frames) / median(of('bare', 'frame'));
-const keyRatio = median(answered) / median(bareAnswered);
-const verdict = (ratio, bound) => `${ratio.toFixed(2)} (bound ${bound.toFixed(2)}: ${ratio <= bound ? 'within' : 'OVER'})`;
-console.log(`RATIOS to the bare page: first frame ${verdict(frameRatio, FRAME_BOUND)}; ` +
+const frameRatio = ratio('page', 'frame');
+const keyRatio = ratio('page', 'answered');
+const verdict = (value, bound) => `${value.toFixed(2)} (bound ${bound.toFixed(2)}: ${value <= bound ? 'within' : 'OVER'})`;
+console.log(`RATIOS to the bare page: first frame painted ${verdict(frameRatio, FRAME_BOUND)}; ` +
   `first key answered ${verdict(keyRatio, KEY_BOUND)}`);
 if (beside) {
   const other = median(of('beside', 'frame')), otherAnswered = median(of('beside', 'answered'));
+  const otherLatency = median(latency('beside'));
   console.log(`beside it, ${beside} (${readFileSync(beside).length} bytes), the same loads in turn: first frame ` +
-    `median ${ms(other)}, first key answered ${ms(otherAnswered)}; ratios to the bare page ` +
-    `${(other / median(of('bare', 'frame'))).toFixed(2)} and ${(otherAnswered / median(bareAnswered)).toFixed(2)}`);
+    `painted median ${ms(other)}, first key answered ${ms(otherAnswered)} (key to answer painted ` +
+    `${ms(otherLatency)}); ratios to the bare page ${(other / median(of('bare', 'frame'))).toFixed(2)} and ` +
+    `${(otherAnswered / median(bareAnswered)).toFixed(2)}; its own mark ${ratio('beside', 'mark').toFixed(2)}`);
 }
 const linked = of('link', 'frame');
 console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
   `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
 if (phases) {
   console.log('steps of the page\'s start in the marked copy (median time from navigation start, and the step\'s share):');
-  const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame'];
+  const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame', 'gaikaku-frame-painted'];
+  const labels = { 'gaikaku-first-frame': 'first frame (mark)', 'gaikaku-frame-painted': 'first frame painted' };
   let previous = median(samples.marked.map((s) => s.received));
   console.log(`  ${'file read'.padEnd(22)} ${ms(previous).padStart(9)}`);
   for (const name of names) {
     const times = samples.marked.map((s) => s.marks[name]).filter((t) => t !== undefined);
     if (!times.length) continue;
     const at = median(times);
-    console.log(`  ${(name === 'gaikaku-first-frame' ? 'first frame' : name).padEnd(22)} ${ms(at).padStart(9)}  (+${ms(at - previous)})`);
+    console.log(`  ${(labels[name] ?? name).padEnd(22)} ${ms(at).padStart(9)}  (+${ms(at - previous)})`);
     previous = at;
   }
 }
-console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? 'unknown CPU'}`);
+console.log(`machine: ${cpus().length} x ${cpus()[0]?.model ?? 'unknown CPU'}; load average (1, 5, 15 min) ` +
+  `${loadAtStart.map((l) => l.toFixed(1)).join(', ')} at the start, ${loadavg().map((l) => l.toFixed(1)).join(', ')} at the end`);
