@@ -9,6 +9,8 @@
   // A held on-screen key repeats like a keyboard's: first after HOLD_DELAY ms, then 15 a second.
   // The session decides whether the key acts when repeated.
   var HOLD_DELAY = 400, HOLD_INTERVAL = 1000 / 15;
+  // How many repeats of a hold status.hold lists (a finger may rest on a key for an hour).
+  var HOLD_RECORD = 100;
   // Sizes of the controls in CSS px: on-screen keys, the gaps between them, the margin along
   // the window's edge, and the buttons of the bar (toggle, fullscreen, save).
   var KEY_MIN = 48, KEY_MAX = 80, KEY_GAP = 6, GROUP_GAP = 24, EDGE = 8;
@@ -67,9 +69,10 @@
   // What the page is doing, for the browser tests and anyone curious in the developer tools.
   // `log`: with #log in the page's address, the session's log of every event it took, in the
   // replay tool's key-script notation, as of the program's last wait. `hold`: the last press of
-  // an on-screen key or history button, in performance.now() ms: { key, pressed, repeats: [{ at,
-  // wanted }] (each repeat, and the wait it asked for since the press or the repeat before),
-  // released, by (what let it go) }, so that a test can tell what the page's timers did.
+  // an on-screen key or history button, in performance.now() ms: { key, pressed, count (its
+  // repeats), repeats: [{ at, wanted }] (the first HOLD_RECORD repeats, and the wait each asked
+  // for since the press or the repeat before), released, by (what let it go) }, so that a test
+  // can tell what the page's timers did.
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
@@ -250,7 +253,8 @@
       timer = setTimeout(again, ms);
     }
     function again() {
-      hold.repeats.push({ at: performance.now(), wanted: wanted });
+      hold.count += 1;
+      if (hold.repeats.length < HOLD_RECORD) hold.repeats.push({ at: performance.now(), wanted: wanted });
       act(true);
       wait(HOLD_INTERVAL);
     }
@@ -261,8 +265,8 @@
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
       release(event);
       button.classList.add('down');
-      hold = { key: button.id || button.getAttribute('data-key'), pressed: performance.now(), repeats: [],
-        released: null, by: '' };
+      hold = { key: button.id || button.getAttribute('data-key'), pressed: performance.now(), count: 0,
+        repeats: [], released: null, by: '' };
       status.hold = hold;
       act(false);
       if (repeats) wait(HOLD_DELAY);

@@ -88,7 +88,7 @@ describe('the history buttons', () => {
       }
       assertKeyboardRepeats(t, hold, 'もどる');
       assert.equal(hold.by, 'pointerup');
-      assert.equal(steps, 1 + hold.repeats.length, 'steps back, for the press and its repeats');
+      assert.equal(steps, 1 + hold.count, 'steps back, for the press and its repeats');
     });
   });
 

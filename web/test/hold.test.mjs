@@ -40,7 +40,7 @@ async function holdKey(page, via, selector, repeats) {
 function assertRepeats(t, hold, what) {
   assertKeyboardRepeats(t, hold, what);
   assert.equal(hold.by, 'pointerup', `${what}: let go by`);
-  assert.equal(hold.steps, 1 + hold.repeats.length, `${what}: keys the lesson took, for the press and its repeats`);
+  assert.equal(hold.steps, 1 + hold.count, `${what}: keys the lesson took, for the press and its repeats`);
 }
 
 // A hold of about 1.5 s: the press and 17 repeats.
@@ -86,14 +86,14 @@ describe('a held on-screen key repeats like a keyboard', () => {
         const before = (await status(page)).frames;
         const [x, y] = await centreOf(page, '[data-key="31"]');
         await page.pointerDown(x, y, via);
-        await page.waitFor(() => window.gaikaku.hold?.released === null && window.gaikaku.hold.repeats.length >= 2, undefined,
+        await page.waitFor(() => window.gaikaku.hold?.released === null && window.gaikaku.hold.count >= 2, undefined,
           { what: 'two repeats of the held key', timeout: 30000 });
         await page.pointerMove(x + 200, y - 150, { steps: 3 });
         await pastPendingRepeats(page);
         const off = await status(page);
         assertKeyboardRepeats(t, off.hold, `${via} until sliding off`);
         assert.equal(off.hold.by, 'pointerleave', `${via}: the repeat stopped by`);
-        assert.equal(off.frames - before, 1 + off.hold.repeats.length, `${via}: keys while held`);
+        assert.equal(off.frames - before, 1 + off.hold.count, `${via}: keys while held`);
         await page.pointerMove(x, y, { steps: 3 });
         await pastPendingRepeats(page);
         await page.pointerUp();

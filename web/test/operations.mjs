@@ -68,7 +68,7 @@ export async function holdUntilRepeated(page, [x, y], via, repeats) {
   await page.pointerDown(x, y, via);
   await page.waitFor(([n, earlier]) => {
     const hold = window.gaikaku.hold;
-    return hold && hold.pressed !== earlier && hold.released === null && hold.repeats.length >= n;
+    return hold && hold.pressed !== earlier && hold.released === null && hold.count >= n;
   }, [repeats, before], { what: `the page to repeat the held press ${repeats} times`, timeout: 30000 });
   await page.pointerUp();
   await pastPendingRepeats(page);
@@ -87,8 +87,9 @@ export async function pastPendingRepeats(page) {
 // came no sooner (a late one never brings a burst to catch up), none after letting go. Says how
 // late the page's timers came, which only the machine's load decides.
 export function assertKeyboardRepeats(t, hold, what) {
-  const { pressed, repeats, released } = hold;
+  const { pressed, count, repeats, released } = hold;
   assert.notEqual(released, null, `${what}: still held`);
+  assert.equal(repeats.length, count, `${what}: every repeat listed`);
   let last = pressed, latest = 0;
   repeats.forEach(({ at, wanted }, i) => {
     const want = i === 0 ? HOLD_DELAY : HOLD_INTERVAL;
@@ -100,7 +101,7 @@ export function assertKeyboardRepeats(t, hold, what) {
     last = at;
   });
   assert.ok(released >= last, `${what}: a repeat ${(last - released).toFixed(1)} ms after letting go`);
-  t.diagnostic(`${what}: held ${(released - pressed).toFixed(0)} ms, ${repeats.length} repeats, ` +
+  t.diagnostic(`${what}: held ${(released - pressed).toFixed(0)} ms, ${count} repeats, ` +
     `the latest ${latest.toFixed(0)} ms late`);
 }
 
