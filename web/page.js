@@ -9,6 +9,8 @@
   // A held on-screen key repeats like a keyboard's: first after HOLD_DELAY ms, then 15 a second.
   // The session decides whether the key acts when repeated.
   var HOLD_DELAY = 400, HOLD_INTERVAL = 1000 / 15;
+  // How many repeats of a hold status.hold lists (a finger may rest on a key for an hour).
+  var HOLD_RECORD = 100;
   // Sizes of the controls in CSS px: on-screen keys, the gaps between them, the margin along
   // the window's edge, and the buttons of the bar (toggle, fullscreen, save).
   var KEY_MIN = 48, KEY_MAX = 80, KEY_GAP = 6, GROUP_GAP = 24, EDGE = 8;
@@ -75,11 +77,15 @@
 
   // What the page is doing, for the browser tests and anyone curious in the developer tools.
   // `log`: with #log in the page's address, the session's log of every event it took, in the
-  // replay tool's key-script notation, as of the program's last wait.
+  // replay tool's key-script notation, as of the program's last wait. `hold`: the last press of
+  // an on-screen key or history button, in performance.now() ms: { key, pressed, count (its
+  // repeats), repeats: [{ at, wanted }] (the first HOLD_RECORD repeats, and the wait each asked
+  // for since the press or the repeat before), released, by (what let it go) }, so that a test
+  // can tell what the page's timers did.
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
-    picture: null, text: '', log: '', link: '', copied: false, badLink: ''
+    picture: null, text: '', log: '', link: '', copied: false, badLink: '', hold: null
   };
   window.gaikaku = status;
   var hash = addressHash();
@@ -267,24 +273,42 @@
   // pointer (the keyboard, assistive technology) acts once. Returns what stops its repeat.
   function pressAndHold(button, act, repeats) {
     var timer = 0;
-    function release() {
+    var hold = null;  // this button's press in status.hold, until let go
+    var wanted = 0;   // the wait the pending repeat asked for
+    function release(event) {
       clearTimeout(timer);
       timer = 0;
       button.classList.remove('down');
+      if (hold) {
+        hold.released = performance.now();
+        hold.by = event ? event.type : 'stop';
+        hold = null;
+      }
+    }
+    // Each repeat waits from the one before, however late that came: a held key never makes up
+    // for lost time with a burst of keys.
+    function wait(ms) {
+      wanted = ms;
+      timer = setTimeout(again, ms);
     }
     function again() {
+      hold.count += 1;
+      if (hold.repeats.length < HOLD_RECORD) hold.repeats.push({ at: performance.now(), wanted: wanted });
       act(true);
-      timer = setTimeout(again, HOLD_INTERVAL);
+      wait(HOLD_INTERVAL);
     }
     button.addEventListener('pointerdown', function (event) {
       if (event.button !== 0) return;
       event.preventDefault();
       // A finger holds on to what it touched; let go of it, so that sliding off is noticed.
       if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
-      release();
+      release(event);
       button.classList.add('down');
+      hold = { key: button.id || button.getAttribute('data-key'), pressed: performance.now(), count: 0,
+        repeats: [], released: null, by: '' };
+      status.hold = hold;
       act(false);
-      if (repeats) timer = setTimeout(again, HOLD_DELAY);
+      if (repeats) wait(HOLD_DELAY);
     });
     button.addEventListener('pointerup', release);
     button.addEventListener('pointercancel', release);
@@ -292,7 +316,7 @@
     button.addEventListener('click', function (event) {
       if (event.detail === 0) act(false);
     });
-    return release;
+    return function () { release(null); };
   }
 
   var holds = [];  // stops the repeat of each key

@@ -85,8 +85,11 @@ class Win32Platform final : public WindowPlatform {
     SetPropW(window_, kTabletProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(kTabletSettings)));
     if (tablet != 0) GlobalDeleteAtom(tablet);
     PlaceOnDesktop();
-    ShowWindow(window_, SW_SHOWDEFAULT);
+    // Fullscreen from the start is fullscreen before the window is first shown, so that the
+    // window manager never meets it at its windowed size: under wine, the manager's placing of
+    // a window just shown could otherwise come after the change to fullscreen and undo it.
     if (options_.fullscreen) ToggleFullscreen();
+    ShowWindow(window_, SW_SHOWDEFAULT);
     return true;
   }
 
@@ -150,6 +153,8 @@ class Win32Platform final : public WindowPlatform {
           GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) == 0) {
         return;
       }
+      // A window not shown yet comes back from fullscreen shown, where it was placed.
+      if (IsWindowVisible(window_) == 0) placement_.showCmd = SW_SHOWNORMAL;
       SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(style & ~kWindowStyle));
       const RECT& area = monitor.rcMonitor;
       SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,

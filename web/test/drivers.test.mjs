@@ -75,6 +75,15 @@ async function withFixture(options, body) {
   }
 }
 
+// The driver's record of the page (page.record()) once `enough(record)`, or after 10 s.
+async function recordWhen(page, enough) {
+  for (const end = Date.now() + 10000; ;) {
+    const record = await page.record();
+    if (enough(record) || Date.now() > end) return record;
+    await page.sleep(20);
+  }
+}
+
 const events = (page, type) => page.evaluate((t) => window.events.filter((e) => e.type === t), type);
 
 describe('keys', () => {
@@ -213,11 +222,11 @@ describe('pointers', () => {
   test('a held pointer stays down for the time held', async () => {
     await withFixture({}, async (page) => {
       await page.pointerDown(250, 140);
+      assert.equal((await events(page, 'pointerdown')).length, 1, 'down as soon as pressed');
       await page.sleep(400);
+      assert.deepEqual(await events(page, 'pointerup'), [], 'still down after the time held');
       await page.pointerUp();
-      const [down] = await events(page, 'pointerdown');
-      const [up] = await events(page, 'pointerup');
-      assert.ok(up.t - down.t >= 380, `held ${up.t - down.t} ms`);
+      assert.equal((await events(page, 'pointerup')).length, 1, 'up as soon as let go');
     });
   });
 
@@ -275,15 +284,20 @@ describe('record and downloads', () => {
         image.src = 'http://127.0.0.1:9/five.png';
         document.body.append(image);
       });
-      await page.sleep(300);
-      const { problems, blocked } = await page.record();
       // WebKit gives an uncaught error of a file:// page to the page as "Script error." only.
       const uncaught = engine.name === 'webkit' ? 'page error: Script error.' : 'two';
-      for (const word of ['one', uncaught, 'three']) {
+      const words = ['one', uncaught, 'three'];
+      const refused = [['connect-src', '/four'], ['img-src', '/five.png']];
+      const seen = ({ problems: p, blocked: b }) => words.every((word) => p.some((line) => line.includes(word))) &&
+        refused.every(([rule, name]) => b.some((line) => line.startsWith(rule) && line.includes(name)));
+      // The refused loads and the late error come when the engine gets to them.
+      const { problems, blocked } = await recordWhen(page, seen);
+      for (const word of words) {
         assert.ok(problems.some((p) => p.includes(word)), `${word} in ${JSON.stringify(problems)}`);
       }
-      assert.ok(blocked.some((b) => b.startsWith('connect-src') && b.includes('/four')), JSON.stringify(blocked));
-      assert.ok(blocked.some((b) => b.startsWith('img-src') && b.includes('/five.png')), JSON.stringify(blocked));
+      for (const [rule, name] of refused) {
+        assert.ok(blocked.some((b) => b.startsWith(rule) && b.includes(name)), `${rule} ${name} in ${JSON.stringify(blocked)}`);
+      }
     });
   });
 

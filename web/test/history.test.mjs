@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {
   assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, waitIdle,
 } from './helpers.mjs';
-import { centreOf, settle, status, textOf, withPageAt } from './operations.mjs';
+import { assertKeyboardRepeats, centreOf, holdUntilRepeated, settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -77,20 +77,8 @@ describe('the history buttons', () => {
     await withPageAt(browser, {}, async (page) => {
       const edits = 40;
       await playScript(page, '2' + '{right}'.repeat(edits));
-      await page.evaluate(() => {
-        const button = document.getElementById('back');
-        window.held = {};
-        for (const type of ['pointerdown', 'pointerup']) {
-          button.addEventListener(type, (event) => { window.held[type] = event.timeStamp; }, { once: true });
-        }
-      });
-      const [x, y] = await centreOf(page, '#back');
-      await page.pointerDown(x, y, 'mouse');
-      await page.sleep(1200);
-      await page.pointerUp();
-      await settle(page);
-      // How long the page saw it held: a driver may take a while to let go.
-      const held = await page.evaluate(() => window.held.pointerup - window.held.pointerdown);
+      // About 1.2 s: the press and 13 repeats.
+      const hold = await holdUntilRepeated(page, await centreOf(page, '#back'), 'mouse', 13);
       // The picture is that of one prefix: find how far back it went.
       const frame = await canvasFrame(page);
       let steps = -1;
@@ -98,12 +86,9 @@ describe('the history buttons', () => {
         const expected = replayFrame('2' + '{right}'.repeat(edits - n));
         if (frame.every((p, i) => p === expected[i])) steps = n;
       }
-      // The press, the first repeat after 0.4 s, then 15 a second; a busy machine's late timers
-      // may give a few fewer, none beyond one late timer.
-      const expected = 1 + (held < 400 ? 0 : 1 + Math.floor((held - 400) / (1000 / 15)));
-      t.diagnostic(`held ${held.toFixed(0)} ms: ${steps} steps back (${expected} for that time)`);
-      assert.ok(held >= 1180, `held ${held} ms`);
-      assert.ok(steps >= expected - 5 && steps <= expected + 1, `${steps} steps back from ${held.toFixed(0)} ms held`);
+      assertKeyboardRepeats(t, hold, 'もどる');
+      assert.equal(hold.by, 'pointerup');
+      assert.equal(steps, 1 + hold.count, 'steps back, for the press and its repeats');
     });
   });
 

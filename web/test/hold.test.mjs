@@ -7,7 +7,10 @@ import assert from 'node:assert/strict';
 import {
   assertSameFrame, canvasFrame, engine, launchBrowser, playScript, replayFrame, showPadKeys, test,
 } from './helpers.mjs';
-import { cannot, centreOf, settle, status, withPageAt } from './operations.mjs';
+import {
+  HOLD_DELAY, assertKeyboardRepeats, cannot, centreOf, holdUntilRepeated, pastPendingRepeats, settle,
+  status, withPageAt,
+} from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -23,45 +26,25 @@ async function withTablet(body) {
   });
 }
 
-// Holds the on-screen key `selector` for `ms` by mouse or finger; returns how many frames (one
-// per key the lesson took) came of it, and how long the page saw the key held (from its
-// pointerdown to its pointerup: a driver may take a while to let go).
-async function holdKey(page, via, selector, ms) {
+// Holds the on-screen key `selector` by mouse or finger until the page has repeated it `repeats`
+// times (0: lets go at once); returns the page's record of the hold and how many frames (one per
+// key the lesson took) came of it.
+async function holdKey(page, via, selector, repeats) {
   const frames = (await status(page)).frames;
-  await page.evaluate((s) => {
-    const key = document.querySelector(s);
-    window.held = {};
-    for (const type of ['pointerdown', 'pointerup']) {
-      key.addEventListener(type, (event) => { window.held[type] = event.timeStamp; }, { once: true });
-    }
-  }, selector);
-  const [x, y] = await centreOf(page, selector);
-  await page.pointerDown(x, y, via);
-  await page.sleep(ms);
-  await page.pointerUp();
-  await settle(page);
-  const held = await page.evaluate(() => window.held.pointerup - window.held.pointerdown);
-  assert.ok(held >= ms - 20, `held ${held} ms, not ${ms}`);
-  return { steps: (await status(page)).frames - frames, held };
+  const hold = await holdUntilRepeated(page, await centreOf(page, selector), via, repeats);
+  return { ...hold, steps: (await status(page)).frames - frames };
 }
 
-// The keys a hold of `held` ms gives: the press, the first repeat after 0.4 s, then 15 a second.
-const DELAY = 400, INTERVAL = 1000 / 15;
-const keysFor = (held) => 1 + (held < DELAY ? 0 : 1 + Math.floor((held - DELAY) / INTERVAL));
-
-// The keys of a hold against those its time gives, `fewer` less (a busy machine's late timers)
-// to `more` beyond.
-function assertRepeats(t, { steps, held }, what, { fewer, more }) {
-  const expected = keysFor(held);
-  t.diagnostic(`${what}: held ${held.toFixed(0)} ms, ${steps} keys (${expected} for that time)`);
-  assert.ok(steps >= expected - fewer && steps <= expected + more,
-    `${what}: ${steps} keys from ${held.toFixed(0)} ms held (${expected} expected)`);
+// Every press and repeat the page made of a hold was one key the lesson took, and the repeats
+// came as a keyboard's do (operations.mjs).
+function assertRepeats(t, hold, what) {
+  assertKeyboardRepeats(t, hold, what);
+  assert.equal(hold.by, 'pointerup', `${what}: let go by`);
+  assert.equal(hold.steps, 1 + hold.count, `${what}: keys the lesson took, for the press and its repeats`);
 }
 
-// A hold of about 1.5 s: 1 + 17 keys; a few repeats fewer are allowed, none beyond one late
-// timer.
-const HOLD_MS = 1500;
-const LONG = { fewer: 5, more: 1 };
+// A hold of about 1.5 s: the press and 17 repeats.
+const REPEATS = 17;
 const vias = ['mouse', 'touch'];
 
 describe('a held on-screen key repeats like a keyboard', () => {
@@ -69,8 +52,8 @@ describe('a held on-screen key repeats like a keyboard', () => {
     test(`→ held 1.5 s by ${via} moves the vertex step after step`, { skip: via === 'touch' && cannot.touch }, async (t) => {
       await withTablet(async (page) => {
         await playScript(page, '2');
-        const hold = await holdKey(page, via, '[data-key="28"]', HOLD_MS);
-        assertRepeats(t, hold, '→', LONG);
+        const hold = await holdKey(page, via, '[data-key="28"]', REPEATS);
+        assertRepeats(t, hold, '→');
         const { steps } = hold;
         assertSameFrame(await canvasFrame(page), replayFrame('2' + '{right}'.repeat(steps)), `${steps} times right`);
       });
@@ -78,16 +61,18 @@ describe('a held on-screen key repeats like a keyboard', () => {
   }
 
   for (const via of vias) {
-    test(`a short press by ${via} is one key; the first repeat waits about 0.4 s`, { skip: via === 'touch' && cannot.touch }, async (t) => {
+    test(`a short press by ${via} is one key; the first repeat waits 0.4 s`, { skip: via === 'touch' && cannot.touch }, async (t) => {
       await withTablet(async (page) => {
         await playScript(page, '2');
-        const short = await holdKey(page, via, '[data-key="54"]', 250);
-        assert.ok(short.held < DELAY, `the short press lasted ${short.held} ms`);
-        assert.equal(short.steps, 1, 'a quarter second');
-        const hold = await holdKey(page, via, '[data-key="54"]', 650);
-        assertRepeats(t, hold, '6', { fewer: 2, more: 2 });
-        const { steps } = hold;
-        assertSameFrame(await canvasFrame(page), replayFrame('2' + '6'.repeat(1 + steps)), 'digit key held');
+        // Let go as soon as the page has the press: one key, unless the machine kept the hand
+        // down past the first repeat's time (said in the diagnostic).
+        const short = await holdKey(page, via, '[data-key="54"]', 0);
+        assertRepeats(t, short, 'short press');
+        if (short.released - short.pressed < HOLD_DELAY) assert.equal(short.steps, 1, 'a short press');
+        const hold = await holdKey(page, via, '[data-key="54"]', 3);
+        assertRepeats(t, hold, '6');
+        const steps = short.steps + hold.steps;
+        assertSameFrame(await canvasFrame(page), replayFrame('2' + '6'.repeat(steps)), 'digit key held');
       });
     });
   }
@@ -95,24 +80,27 @@ describe('a held on-screen key repeats like a keyboard', () => {
   for (const via of vias) {
     test(`sliding off the key by ${via} stops the repeat at once; coming back does not restart it`, {
       skip: via === 'touch' && cannot.touch,
-    }, async () => {
+    }, async (t) => {
       await withTablet(async (page) => {
         await playScript(page, '4');
         const before = (await status(page)).frames;
         const [x, y] = await centreOf(page, '[data-key="31"]');
         await page.pointerDown(x, y, via);
-        await page.sleep(700);
+        await page.waitFor(() => window.gaikaku.hold?.released === null && window.gaikaku.hold.count >= 2, undefined,
+          { what: 'two repeats of the held key', timeout: 30000 });
         await page.pointerMove(x + 200, y - 150, { steps: 3 });
-        await settle(page);
-        const off = (await status(page)).frames;
-        await page.sleep(500);
+        await pastPendingRepeats(page);
+        const off = await status(page);
+        assertKeyboardRepeats(t, off.hold, `${via} until sliding off`);
+        assert.equal(off.hold.by, 'pointerleave', `${via}: the repeat stopped by`);
+        assert.equal(off.frames - before, 1 + off.hold.count, `${via}: keys while held`);
         await page.pointerMove(x, y, { steps: 3 });
-        await page.sleep(500);
+        await pastPendingRepeats(page);
         await page.pointerUp();
-        await settle(page);
-        const after = (await status(page)).frames;
-        assert.ok(off - before >= 2, `${via}: repeats while held (${off - before})`);
-        assert.equal(after, off, `${via}: ${after - off} keys after sliding off`);
+        await pastPendingRepeats(page);
+        const after = await status(page);
+        assert.equal(after.frames, off.frames, `${via}: ${after.frames - off.frames} keys after sliding off`);
+        assert.deepEqual(after.hold, off.hold, `${via}: coming back is no new press`);
       });
     });
   }
@@ -122,11 +110,12 @@ describe('"1" acts once per press', () => {
   for (const via of vias) {
     test(`an on-screen "1" held 1.5 s by ${via} at the menu opens the triangle, no more`, {
       skip: via === 'touch' && cannot.touch,
-    }, async () => {
+    }, async (t) => {
       await withTablet(async (page) => {
-        const { steps, held } = await holdKey(page, via, '[data-key="49"]', HOLD_MS);
-        assert.ok(keysFor(held) > 15, `held ${held} ms`);
-        assert.equal(steps, 1);
+        // The page repeats the held "1" as any key; the session takes it once.
+        const hold = await holdKey(page, via, '[data-key="49"]', REPEATS);
+        assertKeyboardRepeats(t, hold, '1');
+        assert.equal(hold.steps, 1);
         assertSameFrame(await canvasFrame(page), replayFrame('1'), 'triangle, shape editing');
       });
     });

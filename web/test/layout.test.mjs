@@ -334,7 +334,10 @@ describe('the picture as large as the screen allows', () => {
       await withPageAt(browser, asOpened(phone), async (page) => {
         await settle(page);
         await by(page);
-        await page.sleep(100);
+        // A scroll, smooth or not, moves by the second display frame after what started it.
+        await page.evaluate(() => new Promise((resolve) => {
+          requestAnimationFrame(() => requestAnimationFrame(resolve));
+        }));
         assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
       });
     });

@@ -1,6 +1,9 @@
 // The few page operations the tests of layout, dragging, held keys and saving share, on the
 // driver layer (drivers/index.mjs): the page opened at a size, the program settled, its status,
-// drags, element centres, the screen's device pixels, and the reasons an engine skips a check.
+// drags, held keys and buttons, element centres, the screen's device pixels, and the reasons an
+// engine skips a check.
+import assert from 'node:assert/strict';
+
 import { assertCleanLog, decodePng, engine, openPage, waitIdle } from './helpers.mjs';
 
 const { can } = engine;
@@ -48,6 +51,61 @@ export async function drag(page, kind, [x0, y0], [x1, y1], steps = 1) {
   await page.pointerDown(x0, y0, kind);
   await page.pointerMove(x1, y1, { steps });
   await page.pointerUp();
+}
+
+// A held on-screen key or history button repeats as a keyboard's key does: first 0.4 s after the
+// press, then 15 a second, each repeat timed from the one before.
+export const HOLD_DELAY = 400;
+export const HOLD_INTERVAL = 1000 / 15;
+// The shortest time between a repeat and the press or the repeat before that still keeps to
+// `ms`: setTimeout waits whole milliseconds (66 for 1/15 s), and performance.now() is coarsened
+// (to 1 ms in Firefox), so that a timer on time may seem up to 1 ms early.
+const onTime = (ms) => Math.trunc(ms) - 1;
+
+// Presses at (x, y) by 'mouse' or 'touch' and holds until the page has repeated the press
+// `repeats` times (0: until the page has the press), then lets go; waits until a repeat still
+// pending then would have come, and the program has taken every key. Returns the page's record
+// of the hold (status.hold). The page's own timers decide how long that takes, not the test's.
+export async function holdUntilRepeated(page, [x, y], via, repeats) {
+  const before = (await status(page)).hold?.pressed ?? null;
+  await page.pointerDown(x, y, via);
+  await page.waitFor(([n, earlier]) => {
+    const hold = window.gaikaku.hold;
+    return hold && hold.pressed !== earlier && hold.released === null && hold.count >= n;
+  }, [repeats, before], { what: `the page to repeat the held press ${repeats} times`, timeout: 30000 });
+  await page.pointerUp();
+  await pastPendingRepeats(page);
+  return (await status(page)).hold;
+}
+
+// Waits on the page longer than any repeat pending now asked to wait (the page's timers come in
+// the order they are due, however late), then until the program has taken every key.
+export async function pastPendingRepeats(page) {
+  await page.evaluate((ms) => new Promise((resolve) => { setTimeout(resolve, ms); }), HOLD_DELAY + 1);
+  await settle(page);
+}
+
+// The page's record of a hold (status.hold) is a keyboard's repeat: the first repeat asked for
+// 0.4 s after the press and came no sooner, each next asked for 1/15 s after the one before and
+// came no sooner (a late one never brings a burst to catch up), none after letting go. Says how
+// late the page's timers came, which only the machine's load decides.
+export function assertKeyboardRepeats(t, hold, what) {
+  const { pressed, count, repeats, released } = hold;
+  assert.notEqual(released, null, `${what}: still held`);
+  assert.equal(repeats.length, count, `${what}: every repeat listed`);
+  let last = pressed, latest = 0;
+  repeats.forEach(({ at, wanted }, i) => {
+    const want = i === 0 ? HOLD_DELAY : HOLD_INTERVAL;
+    assert.ok(Math.abs(wanted - want) < 1e-6, `${what}: repeat ${i + 1} asked to wait ${wanted} ms, not ${want.toFixed(1)}`);
+    assert.ok(at - last >= onTime(want),
+      `${what}: repeat ${i + 1} came ${(at - last).toFixed(1)} ms after the ${i === 0 ? 'press' : 'repeat before'}, ` +
+      `not ${want.toFixed(1)}`);
+    latest = Math.max(latest, at - last - want);
+    last = at;
+  });
+  assert.ok(released >= last, `${what}: a repeat ${(last - released).toFixed(1)} ms after letting go`);
+  t.diagnostic(`${what}: held ${(released - pressed).toFixed(0)} ms, ${count} repeats, ` +
+    `the latest ${latest.toFixed(0)} ms late`);
 }
 
 // The centre of an element, in CSS px.

@@ -191,9 +191,10 @@ test('Ctrl+S saves the picture on show too, and says where it went until the mes
       'the saved picture is the one on show');
     assert.equal(await textOf(page, '#status-line'), `画像を保存しました: ダウンロード/${files[0].name}`);
     assert.equal(await page.evaluate(() => document.getElementById('status-line').hidden), false);
-    // The message goes after its four seconds, and the save was no key for the lesson.
+    // The message goes after its four seconds (later on a busy machine: its timer), and the save
+    // was no key for the lesson.
     await page.waitFor(() => document.getElementById('status-line').hidden && window.gaikaku.text === '', undefined,
-      { what: 'the save\'s message to go', timeout: 8000 });
+      { what: 'the save\'s message to go', timeout: 30000 });
     await settle(page);
     assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
   });

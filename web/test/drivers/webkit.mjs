@@ -146,20 +146,24 @@ class WebKitPage extends DriverPage {
   }
 
   // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
-  // toolbar above it).
+  // toolbar above it). Each new size is waited for until the page has it (outerWidth and
+  // outerHeight are the window's), and the toolbar measured in that one look at the page: a size
+  // read before the window took the last one, or a resize still on its way, would mislead.
   async resizeViewport(width, height) {
     if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
     const window = this.driver.manage().window();
     let frame = this.frame;
     for (let attempt = 0; attempt < 4; attempt++) {
-      await window.setRect({ x: 0, y: 0, width: width + frame.width, height: height + frame.height });
-      const inner = await this.driver.executeScript('return [innerWidth, innerHeight]');
-      if (inner[0] === width && inner[1] === height) {
+      const rect = { width: width + frame.width, height: height + frame.height };
+      await window.setRect({ x: 0, y: 0, ...rect });
+      const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => outerWidth === r.width &&
+        outerHeight === r.height && [outerWidth, outerHeight, innerWidth, innerHeight], rect,
+      { what: `the window to be ${rect.width}x${rect.height}` });
+      frame = { width: outerW - innerW, height: outerH - innerH };
+      if (innerW === width && innerH === height) {
         this.frame = frame;
-        await this.waitFor((size) => innerWidth === size[0] && innerHeight === size[1], [width, height]);
         return;
       }
-      frame = { width: frame.width + width - inner[0], height: frame.height + height - inner[1] };
     }
     throw new Error(`MiniBrowser will not take a ${width}x${height} viewport`);
   }
