@@ -1,11 +1,11 @@
 // Going back and forth on the page in the engine GAIKAKU_ENGINE names: the history buttons and
 // keys give the replay tool's picture for the prefix, a held もどる repeats, links open at the
 // replay tool's picture, every bad link is told and the menu shows, and the link button's text.
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, waitIdle,
+  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { assertKeyboardRepeats, centreOf, holdUntilRepeated, settle, status, textOf, withPageAt } from './operations.mjs';
 

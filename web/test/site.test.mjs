@@ -7,12 +7,12 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, describe, test } from 'node:test';
+import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { launchSite } from './drivers/index.mjs';
 import {
-  assertSameFrame, canvasFrame, engine, launchBrowser, openPage, pagePath, playScript, replayFrame, waitIdle,
+  assertSameFrame, canvasFrame, engine, launchBrowser, openPage, pagePath, playScript, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { serveFolder } from './static-server.mjs';
 

@@ -3,7 +3,7 @@
 // replay tool: the page's window session logs every event it took in the replay notation, and at
 // every end of the program, now and then, and at the end of the run, the page's picture and end
 // are the replay tool's for that log.
-import { after, before, test } from 'node:test';
+import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,7 +12,7 @@ import { join } from 'node:path';
 
 import {
   HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, dispatchTogether, engine, launchBrowser, pageUrl,
-  randomSource, replayPath, waitFitted, waitIdle,
+  randomSource, replayPath, test, waitFitted, waitIdle,
 } from './helpers.mjs';
 
 const seed = Number(process.env.GAIKAKU_STRESS_SEED ?? 20261224);
