@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -137,9 +136,9 @@ using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
 class WebPlatform final : public WindowPlatform {
  public:
-  // The buffers are written whole before it is read: left uninitialised, it costs the
-  // first picture no clearing.
-  WebPlatform() : pixels_(new PagePixels), shown_(new Frame) {}
+  // The buffer is written whole before it is read: left uninitialised, it costs the first
+  // picture no clearing.
+  WebPlatform() : pixels_(new PagePixels) {}
 
   // Arranges the page in the arrangement that shows the picture largest, and tells the session.
   void Fit(WindowSession& session) {
@@ -196,12 +195,10 @@ class WebPlatform final : public WindowPlatform {
   void Present(const Frame& frame, const PictureLayout& layout) override {
     const std::array<int, 6> place{layout.x, layout.y, layout.fit.width, layout.fit.height,
                                    static_cast<int>(layout.fit.kind), layout.fit.wholeScale};
-    const bool same = drawn_ && std::memcmp(frame.data(), shown_->data(), frame.size()) == 0;
-    if (!same) {
-      std::memcpy(shown_->data(), frame.data(), frame.size());
-      drawn_ = true;
-      ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()));
-    }
+    // The canvas bytes of the picture on show are compared as they are written anew: the
+    // page keeps no copy of the picture besides them.
+    const bool same = !ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()), drawn_);
+    drawn_ = true;
     PagePresent(same ? nullptr : pixels_->data(), place.data());
     presented_ = presented_ || !same;
   }
@@ -334,8 +331,7 @@ class WebPlatform final : public WindowPlatform {
     if (program_ != nullptr) PageSay("showLink", MomentScript(program_->MomentKeys()).c_str());
   }
 
-  std::unique_ptr<PagePixels> pixels_;
-  std::unique_ptr<Frame> shown_;  // the picture on the page's canvas, once `drawn_`
+  std::unique_ptr<PagePixels> pixels_;  // the canvas bytes of the picture on show, once `drawn_`
   bool drawn_ = false;
   std::string shownText_;
   const Screen* textScreen_ = nullptr;  // a wait's screen whose text is still to be shown
