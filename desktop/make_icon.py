@@ -89,16 +89,21 @@ def colour_at(p, shapes):
     return BACKGROUND
 
 
-def render(size, shapes):
-    """The icon as RGBA bytes, row by row."""
+def render(size, shapes, share=1.0, opaque=False):
+    """The icon as RGBA bytes, row by row: drawn at `share` of a size x size square, centred,
+    and outside it clear, or black where `opaque` (the web app's maskable and iOS icons)."""
+    margin = (1 - share) / 2
     pixels = bytearray()
     for y in range(size):
         for x in range(size):
             r = g = b = a = 0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    p = ((x + (sx + 0.5) / SAMPLES) / size, (y + (sy + 0.5) / SAMPLES) / size)
+                    p = (((x + (sx + 0.5) / SAMPLES) / size - margin) / share,
+                         ((y + (sy + 0.5) / SAMPLES) / size - margin) / share)
                     c = colour_at(p, shapes)
+                    if c is None and opaque:
+                        c = BACKGROUND
                     if c is not None:
                         r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
             if a:

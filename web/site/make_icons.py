@@ -21,34 +21,6 @@ def load_drawing():
     return make_icon
 
 
-def render(drawing, size, share, opaque):
-    """The icon at `share` of a size x size square, centred; outside it black or clear."""
-    shapes = drawing.build_shapes()
-    samples = drawing.SAMPLES
-    margin = (1 - share) / 2
-    black = (0, 0, 0)
-    rows = []
-    for y in range(size):
-        row = bytearray([0])  # PNG filter type: none
-        for x in range(size):
-            r = g = b = a = 0
-            for sy in range(samples):
-                for sx in range(samples):
-                    p = (((x + (sx + 0.5) / samples) / size - margin) / share,
-                         ((y + (sy + 0.5) / samples) / size - margin) / share)
-                    c = drawing.colour_at(p, shapes)
-                    if c is None and opaque:
-                        c = black
-                    if c is not None:
-                        r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
-            if a:
-                row += bytes((r // a, g // a, b // a, 255 * a // samples**2))
-            else:
-                row += bytes(4)
-        rows.append(bytes(row))
-    return b"".join(rows)
-
-
 def main():
     drawing = load_drawing()
     out = HERE / "icons"
@@ -56,8 +28,9 @@ def main():
     icons = (("icon-192.png", 192, 1.0, False), ("icon-512.png", 512, 1.0, False),
              ("icon-maskable-512.png", 512, MASKABLE_SHARE, True),
              ("apple-touch-icon.png", 180, 1.0, True))
+    shapes = drawing.build_shapes()
     for name, size, share, opaque in icons:
-        (out / name).write_bytes(drawing.png(size, render(drawing, size, share, opaque)))
+        (out / name).write_bytes(drawing.png(size, drawing.render(size, shapes, share, opaque)))
 
 
 if __name__ == "__main__":
