@@ -586,6 +586,15 @@ function sideOf(m) {
   return { side, band: right - left };
 }
 
+// Presses the side switch and waits for the picture to have moved away from the side the
+// controls go to (`to`: 'left' or 'right').
+async function switchSide(page, to) {
+  await page.click('#side');
+  await page.waitFor((left) => left ? window.gaikaku.picture.left > 100 : window.gaikaku.picture.left < 100, to === 'left',
+    { what: `the controls to go ${to}` });
+  await settle(page);
+}
+
 // Reloads the page and waits for it to be ready again, its keys shown.
 async function reload(page) {
   await page.reload();
@@ -619,18 +628,14 @@ describe('a large screen has every control on one side, the side the teacher cho
         };
         const start = await at('at the start');
         assert.deepEqual([start.side, start.label], ['right', '← 左へ']);
-        await page.click('#side');
-        await page.waitFor(() => window.gaikaku.picture.left > 100);
-        await settle(page);
+        await switchSide(page, 'left');
         const moved = await at('moved');
         assert.deepEqual([moved.side, moved.label], ['left', '右へ →']);
         assert.equal(moved.picture.width, start.picture.width, 'the picture kept its size');
         await reload(page);
         const kept = await at('after a reload');
         assert.deepEqual([kept.side, kept.label], ['left', '右へ →']);
-        await page.click('#side');
-        await page.waitFor(() => window.gaikaku.picture.left < 100);
-        await settle(page);
+        await switchSide(page, 'right');
         assert.equal((await at('moved back')).side, 'right');
         await assertCleanLog(page);
       } finally {
@@ -645,9 +650,7 @@ describe('a large screen has every control on one side, the side the teacher cho
       try {
         await settle(page);
         assert.equal(sideOf(await measure(page)).side, 'right');
-        await page.click('#side');
-        await page.waitFor(() => window.gaikaku.picture.left > 100);
-        await settle(page);
+        await switchSide(page, 'left');
         const m = await measure(page);
         checkLayout(m, 'keys hidden, moved');
         assert.equal(sideOf(m).side, 'left');
@@ -673,9 +676,7 @@ describe('a large screen has every control on one side, the side the teacher cho
       await showPadKeys(page);
       await settle(page);
       assert.equal(sideOf(await measure(page)).side, 'right');
-      await page.click('#side');
-      await page.waitFor(() => window.gaikaku.picture.left > 100);
-      await settle(page);
+      await switchSide(page, 'left');
       const m = await measure(page);
       checkLayout(m, 'moved without storage');
       assert.equal(sideOf(m).side, 'left');
