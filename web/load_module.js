@@ -1,5 +1,5 @@
 // Unpacks and compiles the page's WebAssembly module, which the build stores deflated in base64
-// here (pack_module.cjs puts it in place of @MODULE@), before the browser reads the rest of the
+// here (pack_module.cjs puts it in place of @MODULE@), while the browser reads the rest of the
 // page. window.gaikakuModule: { module, ready, tooOld }, the compiled module once there, the
 // promise of it, and whether the browser could not compile it; null in a browser without
 // DecompressionStream. page.js says that such browsers are too old for the page.
@@ -14,7 +14,7 @@ var gaikakuModule = (function (text) {
     for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   }
   // Written and read by hand: every step a promise settled at once, so that the module is
-  // unpacked and compiled before the page's next script, which can then start it at once.
+  // unpacked before the page's next script and its compiling begins.
   var unpack = new DecompressionStream('deflate');
   var writer = unpack.writable.getWriter();
   writer.write(bytes);
@@ -31,14 +31,15 @@ var gaikakuModule = (function (text) {
       wasm.set(chunk, at);
       at += chunk.length;
     });
-    try {
-      loaded.module = new WebAssembly.Module(wasm);
-    } catch (error) {
+    // Compiled off the page's thread, while the browser reads and runs the rest of the page.
+    return WebAssembly.compile(wasm).then(function (module) {
+      loaded.module = module;
+      return module;
+    }, function (error) {
       // The module uses vector instructions (Chrome 91, Firefox 89, Safari 16.4).
       loaded.tooOld = error instanceof WebAssembly.CompileError;
       throw error;
-    }
-    return loaded.module;
+    });
   }
   var loaded = { module: null, ready: null, tooOld: false };
   loaded.ready = reader.read().then(read);

@@ -305,7 +305,9 @@ describe('the page\'s file and the browsers it needs', () => {
     {
       name: 'that cannot compile the module', clean: false,
       script: () => {
-        WebAssembly.Module = function () { throw new WebAssembly.CompileError('no vector instructions'); };
+        const refuse = () => new WebAssembly.CompileError('no vector instructions');
+        WebAssembly.Module = function () { throw refuse(); };
+        WebAssembly.compile = () => Promise.reject(refuse());
       },
     },
   ];

@@ -60,11 +60,14 @@ writeFileSync(barePath, bare);
 const mark = (name) => `performance.mark(${JSON.stringify(name)})`;
 const steps = [
   ['head parsed', /<head>/, `<head><script>${mark('head parsed')}</script>`],
-  ['module unpacked', /(\w+)\.module=new WebAssembly\.Module\((\w+)\)/,
-    (_, loaded, bytes) => `${mark('module unpacked')};${loaded}.module=new WebAssembly.Module(${bytes});${mark('module compiled')}`],
+  ['module unpacked', /WebAssembly\.compile\((\w+)\)\.then\(function\((\w+)\)\{/,
+    (_, bytes, module) => `${mark('module unpacked')},WebAssembly.compile(${bytes}).then(function(${module}){${mark('module compiled')};`],
   ['module compiled', null],
-  ['runtime script', /<script>var createGaikaku/, (found) => `<script>${mark('runtime script')}</script>${found}`],
+  ['runtime script', /<script>(\/\/# allFunctionsCalledOnLoad\n)?var createGaikaku/,
+    (found) => `<script>${mark('runtime script')}</script>${found}`],
   ['page script', /\(function\(\)\{"use strict";/, (found) => `${found}${mark('page script')};`],
+  ['page parsed', /function (\w+)\(\)\{if\(!window\.gaikakuModule\)/,
+    (found) => found.replace('{if', `{${mark('page parsed')};if`)],
   ['main', /onRuntimeInitialized:function\(\)\{/, (found) => `${found}${mark('main')};`],
   ['layout measured', /layouts:(\w+),/, (_, measure) => `layouts:function(){var l=${measure}();${mark('layout measured')};return l},`],
   ['layout shown', /showLayout:function\((\w)\)\{(\w+)\(Number\(\w\)\)\}/,
@@ -213,7 +216,10 @@ console.log(`the page opened by a link of ${linkScript.length} characters (1,000
   `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
 if (phases) {
   console.log('steps of the page\'s start in the marked copy (median time from navigation start, and the step\'s share):');
-  const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame', 'gaikaku-frame-painted'];
+  // In the order they came: the module compiles beside the page's reading.
+  const names = ['head parsed', ...steps.slice(1).map(([name]) => name), 'gaikaku-first-frame', 'gaikaku-frame-painted']
+    .map((name) => [name, samples.marked.map((s) => s.marks[name]).filter((t) => t !== undefined)])
+    .filter(([, times]) => times.length).sort((a, b) => median(a[1]) - median(b[1])).map(([name]) => name);
   const labels = { 'gaikaku-first-frame': 'first frame (mark)', 'gaikaku-frame-painted': 'first frame painted' };
   let previous = median(samples.marked.map((s) => s.received));
   console.log(`  ${'file read'.padEnd(22)} ${ms(previous).padStart(9)}`);
