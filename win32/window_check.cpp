@@ -6,6 +6,7 @@
 //   gaikaku-window-check.exe tablet   prints its MicrosoftTabletPenServiceProperty, in hex
 //   gaikaku-window-check.exe display  tells it the display changed (WM_DISPLAYCHANGE, the screen
 //                                     as it is), prints the window's size then
+//   gaikaku-window-check.exe size     prints the window's size, frame and all, as Windows has it
 // Exits 1 when there is no gaikaku window, 2 on a wrong argument.
 #include <windows.h>
 
@@ -44,21 +45,25 @@ int PrintTabletProperty(HWND window) {
   return 0;
 }
 
-int DisplayChanged(HWND window) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));
+int PrintWindowSize(HWND window) {
   RECT frame{};
   if (GetWindowRect(window, &frame) == 0) return 1;
   std::printf("%ldx%ld\n", frame.right - frame.left, frame.bottom - frame.top);
   return 0;
 }
 
+int DisplayChanged(HWND window) {
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  SendMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(width, height));
+  return PrintWindowSize(window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display\n", stderr);
+    std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display|size\n", stderr);
     return 2;
   }
   const HWND window = FindGaikakuWindow();
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "shrink") == 0) return Shrink(window);
   if (std::strcmp(argv[1], "tablet") == 0) return PrintTabletProperty(window);
   if (std::strcmp(argv[1], "display") == 0) return DisplayChanged(window);
-  std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display\n", stderr);
+  if (std::strcmp(argv[1], "size") == 0) return PrintWindowSize(window);
+  std::fputs("usage: gaikaku-window-check.exe dpi|shrink|tablet|display|size\n", stderr);
   return 2;
 }

@@ -7,6 +7,7 @@ import time
 import pytest
 
 from app import DEFAULT_SCREEN
+from waiting import Unmet, wait_until
 
 # The quadrilateral, one move, three gathering steps.
 GATHERING = [("2", "2"), ("Right", "{right}"), ("1", "1"), ("a", "x"), ("b", "x"), ("c", "x")]
@@ -16,6 +17,12 @@ def _gathering(app, *args, **options):
     win = app.start(*args, **options)
     win.press_all(*GATHERING)
     return win
+
+
+def _larger_than(size, width, height):
+    """Whether a "WxH" size is wider or taller than width x height."""
+    w, h = (int(n) for n in size.split("x"))
+    return w > width or h > height
 
 
 def _one_step(win, key="d", **options):
@@ -87,6 +94,10 @@ def test_a_display_change_with_the_window_larger_than_the_screen_refits_it(app):
     gaikaku-window-check.exe display), the window too large for the screen takes the rule's size."""
     win = _gathering(app, screen="1440x960")
     win.window.resize("1600x1100")
+    # Wine takes the X window's new size in its own time: the display change must come once
+    # Windows, too, has the window larger than the screen, or the program rightly leaves it be.
+    wait_until(lambda: (s := win.window_check("size")) and _larger_than(s, 1440, 960) or Unmet(s),
+               "Windows to have the window larger than the 1440x960 screen", timeout=15)
     win.window_check("display")
     win.window.wait_size("1280x800")
     win.expect_picture(win.script, kind="whole")
