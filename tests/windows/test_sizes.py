@@ -7,7 +7,7 @@ import time
 import pytest
 
 from app import DEFAULT_SCREEN
-from waiting import Unmet, wait_until
+from waiting import NotInTime, Unmet, wait_until
 
 # The quadrilateral, one move, three gathering steps.
 GATHERING = [("2", "2"), ("Right", "{right}"), ("1", "1"), ("a", "x"), ("b", "x"), ("c", "x")]
@@ -23,6 +23,17 @@ def _larger_than(size, width, height):
     """Whether a "WxH" size is wider or taller than width x height."""
     w, h = (int(n) for n in size.split("x"))
     return w > width or h > height
+
+
+def _wait_size_saying_windows_own(win, want):
+    """wait_size, a failure also telling the size Windows itself has for the window (under wine
+    it can differ from the X window's) and the X window's own account of itself."""
+    try:
+        win.window.wait_size(want)
+    except NotInTime as unmet:
+        windows = win.window_check("size") if win.launcher.kind.name == "windows" else "-"
+        raise NotInTime(f"{unmet}; Windows has the window at {windows} (its frame and all); "
+                        f"xwininfo:\n{win.window.info()}") from unmet
 
 
 def _one_step(win, key="d", **options):
@@ -157,7 +168,7 @@ CLASSROOM = [
 @pytest.mark.parametrize("screen, kind", CLASSROOM, ids=[c[0] for c in CLASSROOM])
 def test_fullscreen_on_a_classroom_screen(app, screen, kind):
     win = app.start("--fullscreen", screen=screen)
-    win.window.wait_size(screen)
+    _wait_size_saying_windows_own(win, screen)
     win.expect_picture("", kind=kind)
     win.press_all(("4", "4"), ("Right", "{right}"), ("Up", "{up}"), ("8", "8"))  # the hexagon
     win.expect_picture(win.script, kind=kind)
