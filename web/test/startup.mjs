@@ -115,6 +115,23 @@ function watchAnswer() {
   };
 }
 
+// Resolves once the page has marked its first frame: at once where it has, else as the mark is
+// taken. Polling for it instead would press the key one polling interval late, more so for a
+// page whose first frame follows its load event (the driver's open returns at that event).
+function firstFrame() {
+  return new Promise((resolve, reject) => {
+    const marked = (entries) => entries.some((entry) => entry.name === 'gaikaku-first-frame');
+    if (marked(performance.getEntriesByType('mark'))) return resolve(true);
+    const timer = setTimeout(() => reject(new Error('no first frame within 10 s')), 10000);
+    new PerformanceObserver((list, observer) => {
+      if (!marked(list.getEntries())) return;
+      observer.disconnect();
+      clearTimeout(timer);
+      resolve(true);
+    }).observe({ type: 'mark' });
+  });
+}
+
 // One fresh load: navigation start to the first frame painted, to the page's own first-frame
 // mark, and to the first paint that shows it (first contentful paint, where the engine reports
 // paints); then a key pressed as soon as the first frame is there (its mark), and navigation
@@ -122,8 +139,7 @@ function watchAnswer() {
 async function load(browser, url) {
   const page = await browser.open(url, { width: 1280, height: 900, initScripts: [watchAnswer] });
   try {
-    await page.waitFor(() => performance.getEntriesByName('gaikaku-first-frame').length > 0, undefined,
-      { what: 'the first frame' });
+    await page.evaluate(firstFrame);
     await page.press('Digit4');
     return await page.waitFor(() => {
       const mark = performance.getEntriesByName('gaikaku-first-frame')[0];
