@@ -633,6 +633,7 @@
         place: place });
     }
     var large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
+    var toLeft = large && sideOnLeft();  // storage is read for a large screen only
     var switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
     var grid = history.grid;
     if (!keysShown) {
@@ -644,7 +645,6 @@
         lines.at((width - lines.width) / 2, height - EDGE - lines.height));
       var stack = history.column;
       var barColumn = stack.width + 2 * EDGE;
-      var toLeft = large && sideOnLeft();
       var stackX = toLeft ? EDGE : width - EDGE - stack.width;
       var stackY = (height - stack.height + (large ? switchRoom : 0)) / 2;
       var beside = stack.at(stackX, stackY);
@@ -665,12 +665,11 @@
         Math.floor((width - height * WIDTH / HEIGHT - 2 * EDGE - 2 * KEY_GAP) / 3),
         Math.floor(((height - 2 * EDGE - fixed) / 2 - 2 * KEY_GAP) / 3)));
       var keysWidth = cluster(kw), columnWidth = Math.max(keysWidth, column.width);
-      var toSide = sideOnLeft();
-      var middle = toSide ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
+      var middle = toLeft ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
       var barX = middle - column.width / 2, keysX = middle - keysWidth / 2;
       var y = (height - fixed - 2 * keysWidth) / 2;
       var keysY = y + fixed - GROUP_GAP;
-      add('keys-side', { x: toSide ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height: height }, kw, {
+      add('keys-side', { x: toLeft ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height: height }, kw, {
         side: { x: barX, y: y, width: column.width },
         bar: { x: barX, y: y + switchRoom, column: true },
         history: grid.spot(barX, y + switchRoom + column.height + KEY_GAP),
@@ -946,9 +945,10 @@
     visual.addEventListener('scroll', followZoom);
   }
 
-  // The program starts once the page is parsed (the few bytes after this script): the browser's
-  // load event then follows its first frame at once, instead of waiting behind the display frame
-  // the browser slips in when a script has run long.
+  // The program starts once the page is parsed (the few bytes after this script), or once its
+  // module is compiled if that comes later: the browser's load event then follows the first frame
+  // at once where the module is ready by then, instead of waiting behind the display frame the
+  // browser slips in when a script has run long.
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', startProgram, { once: true });
   } else {

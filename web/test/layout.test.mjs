@@ -595,6 +595,17 @@ async function switchSide(page, to) {
   await settle(page);
 }
 
+// Moves the controls from the right side to the left by the switch; the layout after the move,
+// checked (`what` names it in a failure).
+async function switchRightToLeft(page, what) {
+  assert.equal(sideOf(await measure(page)).side, 'right');
+  await switchSide(page, 'left');
+  const m = await measure(page);
+  checkLayout(m, what);
+  assert.equal(sideOf(m).side, 'left');
+  return m;
+}
+
 // Reloads the page and waits for it to be ready again, its keys shown.
 async function reload(page) {
   await page.reload();
@@ -649,11 +660,7 @@ describe('a large screen has every control on one side, the side the teacher cho
     await withPageAt(browser, { width: 1920, height: 1080 }, async (page) => {
       try {
         await settle(page);
-        assert.equal(sideOf(await measure(page)).side, 'right');
-        await switchSide(page, 'left');
-        const m = await measure(page);
-        checkLayout(m, 'keys hidden, moved');
-        assert.equal(sideOf(m).side, 'left');
+        await switchRightToLeft(page, 'keys hidden, moved');
         // Showing the keys keeps the side.
         await showPadKeys(page);
         await settle(page);
@@ -675,11 +682,7 @@ describe('a large screen has every control on one side, the side the teacher cho
     try {
       await showPadKeys(page);
       await settle(page);
-      assert.equal(sideOf(await measure(page)).side, 'right');
-      await switchSide(page, 'left');
-      const m = await measure(page);
-      checkLayout(m, 'moved without storage');
-      assert.equal(sideOf(m).side, 'left');
+      await switchRightToLeft(page, 'moved without storage');
       await assertCleanLog(page);
     } finally {
       await page.close();
