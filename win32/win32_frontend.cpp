@@ -156,10 +156,10 @@ class Win32Platform final : public WindowPlatform {
       // A window not shown yet comes back from fullscreen shown, where it was placed.
       if (IsWindowVisible(window_) == 0) placement_.showCmd = SW_SHOWNORMAL;
       SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(style & ~kWindowStyle));
+      fullscreen_ = true;  // before the move: WM_GETMINMAXINFO then lets it cover the monitor
       const RECT& area = monitor.rcMonitor;
       SetWindowPos(window_, HWND_TOP, area.left, area.top, area.right - area.left,
                    area.bottom - area.top, SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-      fullscreen_ = true;
     } else {
       SetWindowLongPtrW(window_, GWL_STYLE, static_cast<LONG_PTR>(style | kWindowStyle));
       SetWindowPlacement(window_, &placement_);
@@ -238,12 +238,23 @@ class Win32Platform final : public WindowPlatform {
         if (session_ != nullptr) session_->Resize(Geometry());
         return 0;
       case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
         // The client area never smaller than the picture at 1x.
         RECT frame{0, 0, kSurfaceWidth, kSurfaceHeight};
         const auto style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
         if (late_.AdjustWindowRect(frame, style, late_.DpiForWindow(window_))) {
-          auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
           limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+        }
+        // Fullscreen may be as large as its monitor, whatever the system's own limit: that limit
+        // follows the virtual screen's size, which under wine can still be an earlier screen's
+        // as the program starts (a 1920 x 1080 fullscreen once came out 1612 px wide: the limit
+        // for a screen 1600 px wide).
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (fullscreen_ && GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) != 0) {
+          const RECT& area = monitor.rcMonitor;
+          limits->ptMaxTrackSize.x = std::max<LONG>(limits->ptMaxTrackSize.x, area.right - area.left);
+          limits->ptMaxTrackSize.y = std::max<LONG>(limits->ptMaxTrackSize.y, area.bottom - area.top);
         }
         return 0;
       }
