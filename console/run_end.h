@@ -9,9 +9,14 @@ enum class RunEnd {
   WindowClosed,  // the learner closed the window, or the system asked the program to stop
 };
 
-// Leaves the running program from any depth of the lesson: Program::Run (shell/program.h)
-// returns `why`. Only a console calls it, from inside an operation that the running program
-// made; its means of unwinding belong to the program object alone.
+// What StopRun throws: it unwinds every lesson routine up to the run that started them, which
+// catches it and returns `why`. Nothing else throws or catches it.
+struct RunStopped {
+  RunEnd why;
+};
+
+// Leaves the running program from any depth of the lesson. Only a console calls it, from inside
+// an operation that a run started.
 [[noreturn]] void StopRun(RunEnd why);
 
 }  // namespace gaikaku

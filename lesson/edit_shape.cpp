@@ -4,7 +4,7 @@
 #include <array>
 
 #include "lesson/figure.h"
-#include "shell/shell.h"
+#include "lesson/lesson_screen.h"
 
 namespace gaikaku {
 

@@ -2,7 +2,7 @@
 #include "lesson/gather.h"
 
 #include "lesson/figure.h"
-#include "shell/shell.h"
+#include "lesson/lesson_screen.h"
 
 namespace gaikaku {
 

@@ -1,4 +1,4 @@
-// The program object's run, its history of keys, the unwinding behind StopRun, and the view of
+// The program object's run, its history of keys, where StopRun's unwinding ends, and the view of
 // the movable vertices.
 #include "shell/program.h"
 
@@ -13,11 +13,6 @@ namespace gaikaku {
 
 namespace {
 
-// Carries StopRun's reason from a console operation out of every lesson routine to the run.
-struct Unwind {
-  RunEnd why;
-};
-
 // Leaves the lesson routines to re-create another moment of the history.
 struct Rewind {
   HistoryRequest request;
@@ -28,12 +23,10 @@ struct ReplayDone {};
 
 }  // namespace
 
-void StopRun(RunEnd why) { throw Unwind{why}; }
-
 RunEnd RunOnConsole(Console& console, LessonState& state, LessonPhase& phase) {
   try {
     RunMenu(console, state, phase);
-  } catch (const Unwind& stop) {
+  } catch (const RunStopped& stop) {
     return stop.why;
   }
 }
@@ -70,7 +63,7 @@ std::optional<RunEnd> Program::CountClears() {
     silent_ = false;
     knownClears_ = console_.clears();
     return std::nullopt;
-  } catch (const Unwind& stop) {
+  } catch (const RunStopped& stop) {
     silent_ = false;
     return stop.why;
   }
@@ -101,7 +94,7 @@ RunEnd Program::Run() {
     knownClears_.reset();
     try {
       RunMenu(console_, state_, phase_);
-    } catch (const Unwind& stop) {
+    } catch (const RunStopped& stop) {
       return stop.why;
     } catch (const Rewind& rewind) {
       Apply(rewind.request);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "lesson/lesson_screen.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
 #include "shell/phase.h"
@@ -15,13 +16,7 @@ namespace gaikaku {
 // One lesson from its first screen to the end prompt; returns when the learner asks for the menu.
 void RunLesson(Console& console, LessonState& state, const PolygonLesson& row, LessonPhase& phase);
 
-// Prints the row's question (column 24, row 2) and instruction (column 10, row 22).
-void PrintLessonHeader(Console& console, const PolygonLesson& row);
-
 // The end prompt: returns on "9", ends the program on "1".
 void AskEndOrMenu(Console& console, LessonState& state, const PolygonLesson& row);
-
-// Throws away every pending key; leaves A empty.
-void FlushKeys(Console& console, LessonState& state);
 
 }  // namespace gaikaku
