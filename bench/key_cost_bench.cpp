@@ -12,11 +12,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/key_scenario.h"
 #include "console/frontend.h"
 #include "window/palette_pixels.h"
+#include "window/picture_fit.h"
+#include "window/sharp_reduction.h"
 #include "window/window_session.h"
 #include "lesson/lesson_state.h"
 #include "lesson/polygon_lesson.h"
@@ -153,6 +156,21 @@ void PartToArgb(benchmark::State& bench) {
   }
 }
 
+// The sharp reduction of a lesson's frame to a classroom screen's fit, as gaikaku.exe draws it.
+void PartSharpReduction(benchmark::State& bench, int width, int height) {
+  auto screen = LessonScreen(kPolygonLessons[3]);
+  auto frame = std::make_unique<Frame>();
+  screen->Compose(*frame);
+  const SharpReduction reduction(FitPicture(width, height));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(reduction.fit().width) *
+                                    static_cast<std::size_t>(reduction.fit().height));
+  for (auto _ : bench) {
+    reduction.Reduce<Argb>(*frame, pixels, static_cast<std::size_t>(reduction.fit().width));
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // One step back through a history of `count` keys (the hexagon, its vertex moved right and left
 // in turn, then gathered half way): from the request at a wait to the next wait's frame ready to
 // show, the moment re-created from the history's keys.
@@ -263,6 +281,12 @@ void RegisterKeyCosts() {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("Part/argb8888_through_palette", PartToArgb)
       ->Unit(benchmark::kMicrosecond);
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1366, 768}, std::pair{1920, 1080}}) {
+    benchmark::RegisterBenchmark(
+        ("Part/sharp_reduction/" + std::to_string(width) + "x" + std::to_string(height)).c_str(),
+        [width, height](benchmark::State& bench) { PartSharpReduction(bench, width, height); })
+        ->Unit(benchmark::kMicrosecond);
+  }
   constexpr const char* kLessonNames[] = {"triangle", "quadrilateral", "pentagon", "hexagon"};
   for (const Scenario scenario : {Scenario::EditMove, Scenario::GatherStep}) {
     for (std::size_t i = 0; i < kPolygonLessons.size(); ++i) {

@@ -2,6 +2,7 @@
 // softer than one device pixel, whatever the system's own filters do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -80,6 +81,78 @@ TEST(SharpReduction, AtSharpSizesEdgesSoftenByOneDevicePixelAtMost) {
     const std::uint8_t c = (*pattern)[110 * kSurfaceWidth + 205];
     EXPECT_EQ(blocks[static_cast<std::size_t>(by * fit.width + bx + 4)], Argb(kPalette[c])) << w;
   }
+}
+
+// The reduction as first written, one device pixel at a time from its four frame pixels: the
+// rule the fast reduction must give bit for bit.
+std::vector<std::uint32_t> ReduceByPixel(const Frame& frame, const PictureFit& fit) {
+  const int scale = std::max(fit.wholeScale, 1);
+  const std::vector<ReductionTap> columns = ReductionTaps(fit.width, kSurfaceWidth, scale);
+  const std::vector<ReductionTap> rows = ReductionTaps(fit.height, kSurfaceHeight, scale);
+  std::vector<std::uint32_t> out;
+  out.reserve(columns.size() * rows.size());
+  for (const ReductionTap row : rows) {
+    for (const ReductionTap column : columns) {
+      const auto at = [&](int y, int x) { return kPalette[PaletteIndex(frame[static_cast<std::size_t>(y * kSurfaceWidth + x)])]; };
+      const Rgb a = at(row.first, column.first), b = at(row.first, column.second);
+      const Rgb c = at(row.second, column.first), d = at(row.second, column.second);
+      const std::uint32_t wx = column.weight, wy = row.weight;
+      const std::uint32_t wa = (256 - wx) * (256 - wy), wb = wx * (256 - wy), wc = (256 - wx) * wy, wd = wx * wy;
+      const auto blend = [&](std::uint8_t pa, std::uint8_t pb, std::uint8_t pc, std::uint8_t pd) {
+        return static_cast<std::uint8_t>((pa * wa + pb * wb + pc * wc + pd * wd + 32768) >> 16);
+      };
+      out.push_back(Argb(Rgb{blend(a.r, b.r, c.r, d.r), blend(a.g, b.g, c.g, d.g), blend(a.b, b.b, c.b, d.b)}));
+    }
+  }
+  return out;
+}
+
+// Every byte of a frame at random: all sixteen colours next to each other, and the high bits a
+// palette number ignores.
+std::unique_ptr<Frame> Noise(std::uint32_t seed) {
+  auto frame = std::make_unique<Frame>();
+  for (std::uint8_t& p : *frame) {
+    seed = seed * 1664525U + 1013904223U;
+    p = static_cast<std::uint8_t>(seed >> 24);
+  }
+  return frame;
+}
+
+// Over the fits of many window sizes (whole, sharp and smooth), on a noisy frame and a lesson-like
+// one, the fast reduction gives the pixels of the first one exactly; a reduction used twice gives
+// the same pixels again, and a pitch wider than the picture leaves the bytes between rows alone.
+TEST(SharpReduction, GivesThePixelsOfTheBlendOfFourPixelsExactly) {
+  const auto noise = Noise(7);
+  const auto pattern = Pattern();
+  std::vector<PictureFit> fits;
+  for (int w = 320; w <= 2600; w += 157) {
+    for (const int h : {200, 399, 480, 768, 800, 1080, 1440}) fits.push_back(FitPicture(w, h));
+  }
+  int kinds[3] = {};
+  for (const PictureFit& fit : fits) {
+    if (fit.width <= 0 || fit.height <= 0) continue;
+    ++kinds[static_cast<int>(fit.kind)];
+    const SharpReduction reduction(fit);
+    for (const Frame* frame : {noise.get(), pattern.get()}) {
+      const std::vector<std::uint32_t> expected = ReduceByPixel(*frame, fit);
+      const std::size_t pitch = static_cast<std::size_t>(fit.width) + 3;
+      std::vector<std::uint32_t> out(pitch * static_cast<std::size_t>(fit.height), 0xdeadbeefU);
+      for (int pass = 0; pass < 2; ++pass) {
+        reduction.Reduce<Argb>(*frame, out, pitch);
+        for (int y = 0; y < fit.height; ++y) {
+          const auto got = out.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * pitch);
+          const auto want = expected.begin() + static_cast<std::ptrdiff_t>(y) * fit.width;
+          const auto [at, _] = std::mismatch(want, want + fit.width, got);
+          ASSERT_EQ(at, want + fit.width) << fit.width << "x" << fit.height << " differs at " << at - want << ","
+                                          << y << ", pass " << pass;
+          ASSERT_TRUE(std::all_of(got + fit.width, got + static_cast<std::ptrdiff_t>(pitch),
+                                  [](std::uint32_t p) { return p == 0xdeadbeefU; }))
+              << fit.width << "x" << fit.height << ": a pixel written between rows " << y;
+        }
+      }
+    }
+  }
+  for (const int count : kinds) EXPECT_GT(count, 0) << "every kind of fit is tried";
 }
 
 TEST(ReductionTaps, SampleBetweenTheTwoNearestPixelsOfTheEnlargedPicture) {

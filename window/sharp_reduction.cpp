@@ -28,6 +28,18 @@ std::vector<ReductionTap> ReductionTaps(int size, int frameSize, int scale) {
 
 SharpReduction::SharpReduction(const PictureFit& fit)
     : fit_(fit), columns_(ReductionTaps(fit.width, kSurfaceWidth, std::max(fit.wholeScale, 1))),
-      rows_(ReductionTaps(fit.height, kSurfaceHeight, std::max(fit.wholeScale, 1))) {}
+      rows_(ReductionTaps(fit.height, kSurfaceHeight, std::max(fit.wholeScale, 1))),
+      across_(2 * 3 * columns_.size()),
+      firstFrom_(kSurfaceWidth + 1),
+      secondFrom_(kSurfaceWidth + 1) {
+  for (std::size_t i = 0; i <= kSurfaceWidth; ++i) {
+    firstFrom_[i] = static_cast<std::uint16_t>(
+        std::partition_point(columns_.begin(), columns_.end(), [i](const ReductionTap& t) { return t.first < i; }) -
+        columns_.begin());
+    secondFrom_[i] = static_cast<std::uint16_t>(
+        std::partition_point(columns_.begin(), columns_.end(), [i](const ReductionTap& t) { return t.second < i; }) -
+        columns_.begin());
+  }
+}
 
 }  // namespace gaikaku

@@ -1,37 +1,104 @@
-// The reduction's inner loop, a template over the window's pixel format.
+// The reduction's inner loops, a template over the window's pixel format.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/palette.h"
 
 namespace gaikaku {
 
+// The bilinear blend of four pixels, (a (256 - wx) + b wx)(256 - wy) + (c (256 - wx) + d wx) wy,
+// rounded once in 1/65536, is taken in two passes that give the same numbers: each frame row the
+// device rows need is blended along x once, exactly (each channel times 256, no rounding), and
+// each device pixel then blends two of those rows and rounds. A device row whose two frame rows
+// and weight are those of the row above it is the same row of pixels, and is copied.
 template <PixelFormat Pixel>
 void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch) const {
   const std::size_t width = columns_.size();
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
-    const ReductionTap row = rows_[y];
-    const std::uint8_t* top = frame.data() + std::size_t{row.first} * kSurfaceWidth;
-    const std::uint8_t* bottom = frame.data() + std::size_t{row.second} * kSurfaceWidth;
-    const std::uint32_t wy = row.weight;
-    std::uint32_t* line = out.data() + y * pitch;
-    for (std::size_t x = 0; x < width; ++x) {
+  // Each blended row is three planes (red, green, blue) of `width` sums.
+  std::uint16_t* upper = across_.data();
+  std::uint16_t* lower = across_.data() + 3 * width;
+  int upperRow = -1;
+  int lowerRow = -1;
+  // One frame row blended along x. A lesson's row is long runs of one colour: the device columns
+  // whose two pixels lie in one run are that colour (times 256), filled at once; only the few
+  // that straddle two runs are blended one by one.
+  const auto across = [&](int frameRow, std::uint16_t* sums) {
+    const std::uint8_t* pixels = frame.data() + static_cast<std::size_t>(frameRow) * kSurfaceWidth;
+    std::uint16_t* red = sums;
+    std::uint16_t* green = sums + width;
+    std::uint16_t* blue = sums + 2 * width;
+    const auto blendColumn = [&](std::size_t x) {
       const ReductionTap column = columns_[x];
       const std::uint32_t wx = column.weight;
-      const Rgb a = kPalette[PaletteIndex(top[column.first])];
-      const Rgb b = kPalette[PaletteIndex(top[column.second])];
-      const Rgb c = kPalette[PaletteIndex(bottom[column.first])];
-      const Rgb d = kPalette[PaletteIndex(bottom[column.second])];
-      // Weights in 1/65536: (256 - wx)(256 - wy), wx(256 - wy), (256 - wx)wy, wx wy.
-      const std::uint32_t wa = (256 - wx) * (256 - wy);
-      const std::uint32_t wb = wx * (256 - wy);
-      const std::uint32_t wc = (256 - wx) * wy;
-      const std::uint32_t wd = wx * wy;
-      const auto blend = [&](std::uint8_t pa, std::uint8_t pb, std::uint8_t pc, std::uint8_t pd) {
-        return static_cast<std::uint8_t>((pa * wa + pb * wb + pc * wc + pd * wd + 32768) >> 16);
-      };
-      line[x] = Pixel(Rgb{blend(a.r, b.r, c.r, d.r), blend(a.g, b.g, c.g, d.g), blend(a.b, b.b, c.b, d.b)});
+      const Rgb a = kPalette[PaletteIndex(pixels[column.first])];
+      const Rgb b = kPalette[PaletteIndex(pixels[column.second])];
+      red[x] = static_cast<std::uint16_t>(a.r * (256 - wx) + b.r * wx);
+      green[x] = static_cast<std::uint16_t>(a.g * (256 - wx) + b.g * wx);
+      blue[x] = static_cast<std::uint16_t>(a.b * (256 - wx) + b.b * wx);
+    };
+    std::size_t x = 0;
+    for (std::size_t i = 0; i < kSurfaceWidth;) {
+      const std::uint8_t colour = PaletteIndex(pixels[i]);
+      std::size_t end = i + 1;
+      while (end < kSurfaceWidth && PaletteIndex(pixels[end]) == colour) ++end;
+      // The columns before the run's first whole column reach back into the run before it.
+      for (const std::size_t from = firstFrom_[i]; x < from; ++x) blendColumn(x);
+      const std::size_t until = std::max<std::size_t>(x, secondFrom_[end]);
+      const Rgb c = kPalette[colour];
+      std::fill(red + x, red + until, static_cast<std::uint16_t>(c.r * 256));
+      std::fill(green + x, green + until, static_cast<std::uint16_t>(c.g * 256));
+      std::fill(blue + x, blue + until, static_cast<std::uint16_t>(c.b * 256));
+      x = until;
+      i = end;
+    }
+    for (; x < width; ++x) blendColumn(x);
+  };
+  // The frame rows a device row blends, and its weight; one frame row twice weighs nothing.
+  const auto rowsOf = [](ReductionTap tap) {
+    return tap.first == tap.second ? ReductionTap{tap.first, tap.first, 0} : tap;
+  };
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const ReductionTap row = rowsOf(rows_[y]);
+    std::uint32_t* line = out.data() + y * pitch;
+    if (y > 0 && row == rowsOf(rows_[y - 1])) {
+      std::memcpy(line, line - pitch, width * sizeof(std::uint32_t));
+      continue;
+    }
+    if (upperRow != row.first) {
+      if (lowerRow == row.first) {
+        std::swap(upper, lower);
+        std::swap(upperRow, lowerRow);
+      } else {
+        across(row.first, upper);
+        upperRow = row.first;
+      }
+    }
+    const std::uint16_t* ur = upper;
+    const std::uint16_t* ug = upper + width;
+    const std::uint16_t* ub = upper + 2 * width;
+    if (row.weight == 0) {
+      for (std::size_t x = 0; x < width; ++x) {
+        line[x] = Pixel(Rgb{static_cast<std::uint8_t>((ur[x] + 128U) >> 8), static_cast<std::uint8_t>((ug[x] + 128U) >> 8),
+                            static_cast<std::uint8_t>((ub[x] + 128U) >> 8)});
+      }
+      continue;
+    }
+    if (lowerRow != row.second) {
+      across(row.second, lower);
+      lowerRow = row.second;
+    }
+    const std::uint16_t* lr = lower;
+    const std::uint16_t* lg = lower + width;
+    const std::uint16_t* lb = lower + 2 * width;
+    const std::uint32_t wy = row.weight;
+    const auto blend = [wy](std::uint32_t top, std::uint32_t bottom) {
+      return static_cast<std::uint8_t>((top * (256 - wy) + bottom * wy + 32768) >> 16);
+    };
+    for (std::size_t x = 0; x < width; ++x) {
+      line[x] = Pixel(Rgb{blend(ur[x], lr[x]), blend(ug[x], lg[x]), blend(ub[x], lb[x])});
     }
   }
 }
