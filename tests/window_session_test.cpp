@@ -211,6 +211,42 @@ TEST(WindowSessionCursor, AHandOverAVertexAndWhileDragging) {
   EXPECT_EQ(run.platform.cursors, expected);
 }
 
+// A drag let go before its vertex has arrived: the vertex goes on alone, so the hand opens at
+// once; over the vertex once it arrives under the resting mouse, a plain arrow until then.
+TEST(WindowSessionCursor, ALetGoDragShowsNoClosedHandWhileItsVertexCatchesUp) {
+  struct Seen {
+    float ax;
+    Cursor cursor;
+  };
+  std::vector<Seen> seen;
+  const Program* program = nullptr;
+  const Events look = [&](WindowSession& s) { seen.push_back({program->state().AX, s.cursor()}); };
+  TablePlatform platform;
+  // Let go at (400, 50), ten steps from where slot A starts; then ten waits with nothing new.
+  platform.waits = {Script("1"), Script("({press 300,50}{move 400,50}{release 400,50})")};
+  for (int i = 0; i < 12; ++i) platform.waits.push_back(look);
+  WindowSession session(platform);
+  session.Resize({.output = {640, 400}});
+  SessionFrontend frontend(session, platform);
+  auto run = std::make_unique<Program>(frontend);
+  program = run.get();
+  run->Run();
+
+  ASSERT_EQ(run->state().AX, 400);  // the vertex did arrive
+  bool sawOnTheWay = false;
+  for (const Seen& s : seen) {
+    // The hand opens over a vertex within the grab radius of the mouse (24 picture pixels here).
+    const Cursor expected = std::abs(s.ax + 0.5F - 400.5F) <= WindowSession::kGrabRadius ? Cursor::Grab : Cursor::Arrow;
+    EXPECT_EQ(s.cursor, expected) << "slot A at x = " << s.ax;
+    sawOnTheWay = sawOnTheWay || (s.ax > 300 && s.ax < 370);
+  }
+  EXPECT_TRUE(sawOnTheWay) << "no wait was seen before the vertex came near the mouse";
+  EXPECT_EQ(seen.back().ax, 400);
+  // What the window was told: the closed hand from the press, then no hand at the release.
+  const std::vector<Cursor> told = {Cursor::Grabbing, Cursor::Arrow, Cursor::Grab};
+  EXPECT_EQ(platform.cursors, told);
+}
+
 TEST(WindowSessionKeys, TheOneKeyDecisionForEveryWindow) {
   using Place = KeyDown::Place;
   const auto down = [](Place place, char c = '\0') {
@@ -314,6 +350,36 @@ TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
   ASSERT_EQ(run.platform.statuses.size(), 1U);
   EXPECT_NE(run.platform.statuses[0].find("保存できませんでした"), std::string::npos);
   EXPECT_TRUE(run.platform.written.empty());
+}
+
+TEST(WindowSessionSave, TheLastNameOfTheSecondIsStillTriedAndNoneAfterIt) {
+  const std::tm second = TablePlatform().LocalTime();
+  struct Case {
+    int taken;         // the first names of the second already taken
+    std::string file;  // what the save wrote, if anything
+  };
+  // A hundred pictures within one second each get a name; the 101st finds them all taken.
+  const Case cases[] = {
+      {98, "gaikaku-2026-12-24-090507-99.png"},
+      {99, "gaikaku-2026-12-24-090507-100.png"},
+      {100, ""},
+  };
+  for (const Case& c : cases) {
+    SessionRun run({}, {.output = {640, 400}}, [&](TablePlatform& platform, WindowSession&) {
+      // The names after them are free: a save that writes one past the 100th tried too many.
+      for (int attempt = 1; attempt <= c.taken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt));
+      }
+    });
+    run.session->SavePicture(Rendering::Screen);
+    ASSERT_EQ(run.platform.statuses.size(), 1U) << c.taken;
+    EXPECT_EQ(run.platform.written, c.file.empty() ? std::vector<std::string>{} : std::vector{c.file})
+        << c.taken << " taken";
+    EXPECT_EQ(run.platform.statuses[0].find("保存しました") != std::string::npos, !c.file.empty())
+        << run.platform.statuses[0];
+    EXPECT_EQ(run.platform.statuses[0].find("すべて使われています") != std::string::npos, c.file.empty())
+        << run.platform.statuses[0];
+  }
 }
 
 TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
