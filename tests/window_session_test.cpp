@@ -185,6 +185,40 @@ TEST(WindowSessionDrags, OnlyAFinitePointerOverAShownPictureGrabs) {
   }
 }
 
+// A press grabs slot A (300, 50) within 24 logical pixels, a fingertip, however the picture is
+// shown: at its own size 24 picture pixels, at twice its size 12, at twice its size on a screen
+// of two device pixels a logical one 24 again. Window pixels' centres are half a unit in.
+TEST(WindowSessionDrags, AGrabReachesTwentyFourLogicalPixelsNotMore) {
+  const WindowGeometry one{.output = {640, 400}};
+  const WindowGeometry twice{.output = {1280, 800}};
+  const WindowGeometry dense{.output = {1280, 800}, .devicePerUnit = 2, .devicePerLogical = 2};
+  struct Case {
+    const char* name;
+    WindowGeometry geometry;
+    float x, y;  // the press, in window pixels
+    bool grabs;
+  };
+  const Case cases[] = {
+      {"24 picture pixels right", one, 323.5F, 49.5F, true},
+      {"24.5", one, 324, 49.5F, false},
+      {"24 picture pixels up", one, 299.5F, 25.5F, true},
+      {"24.5 up", one, 299.5F, 25, false},
+      {"twice the size: 12 picture pixels", twice, 623.5F, 99.5F, true},
+      {"twice the size: 12.25", twice, 624, 99.5F, false},
+      {"dense: 24 picture pixels", dense, 323.5F, 49.5F, true},
+      {"dense: 24.5", dense, 324, 49.5F, false},
+  };
+  for (const Case& c : cases) {
+    const SessionRun run({Script("1"), [&](WindowSession& s) {
+                            s.PointerDown({.x = c.x, .y = c.y});
+                            s.PointerMove({.x = c.x + 200, .y = c.y});
+                            s.PointerUp({.x = c.x + 200, .y = c.y});
+                          }},
+                         c.geometry);
+    EXPECT_EQ(run.A().x != 300, c.grabs) << c.name << ": slot A at " << run.A().x;
+  }
+}
+
 TEST(WindowSessionDrags, AMoveToANonFinitePointIsNoMove) {
   const SessionRun run({Script("1"), [](WindowSession& s) {
                    s.PointerDown({.x = 300, .y = 50});
@@ -338,6 +372,25 @@ TEST(WindowSessionSave, CtrlSSavesUnderTheFirstFreeNameAndTellsWhere) {
     EXPECT_EQ(run.platform.statuses.back(), "") << c.name;
     EXPECT_FALSE(run.session->Deadline()) << c.name;
   }
+}
+
+// A save's message stays four seconds by the session's clock: still there a millisecond
+// before, gone at them.
+TEST(WindowSessionSave, TheMessageStaysFourSecondsNotAMillisecondMore) {
+  SessionRun run({});
+  run.platform.now = 20000;
+  run.session->SavePicture(Rendering::Screen);
+  ASSERT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_EQ(run.session->Deadline(), std::optional<std::uint64_t>(24000));
+  run.platform.now = 23999;
+  run.session->Tick();
+  EXPECT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_TRUE(run.session->Deadline());
+  run.platform.now = 24000;
+  run.session->Tick();
+  ASSERT_EQ(run.platform.statuses.size(), 2U);
+  EXPECT_EQ(run.platform.statuses[1], "");
+  EXPECT_FALSE(run.session->Deadline());
 }
 
 TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
