@@ -617,6 +617,27 @@ TEST_F(ReplayTest, ABadItemOfAMegabyteIsToldInAShortMessage) {
       << fromArgument.err.substr(0, 200);
 }
 
+TEST_F(ReplayTest, AnUnknownArgumentIsQuotedWholeUpTo32BytesThenCut) {
+  struct Case {
+    std::string argument;
+    std::string quoted;
+  };
+  const std::string edge = "--" + std::string(30, 'x');  // 32 bytes
+  const Case cases[] = {
+      {"--bogus", "'--bogus'"},
+      {edge, "'" + edge + "'"},
+      {edge + "y", "'" + edge + "...' (33 bytes)"},
+      {std::string(100000, 'z'), "'" + std::string(32, 'z') + "...' (100000 bytes)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({c.argument});
+    EXPECT_EQ(r.exit, 2);
+    const std::string told = "gaikaku-replay: unknown argument " + c.quoted + "\nusage: ";
+    EXPECT_TRUE(r.err.starts_with(told)) << r.err.substr(0, 200);
+    EXPECT_LT(r.err.size(), 4000U);
+  }
+}
+
 TEST_F(ReplayTest, KeysAndAKeysFileTogetherAreAUsageError) {
   const fs::path file = dir / "keys.txt";
   WriteText(file, "2");
