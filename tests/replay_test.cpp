@@ -598,6 +598,24 @@ TEST_F(ReplayTest, AKeysFileHoldsEightMebibytesAtMost) {
   EXPECT_EQ(zeroInput.err, tooLong("-"));
 }
 
+// Memory that runs out ends the run with a message and exit status 1, never an exception that
+// nothing catches. Under a 256 MiB limit, a keys file of 8 MiB in one group (every key arriving
+// at once) cannot even be read into items.
+TEST_F(ReplayTest, MemoryThatRunsOutIsToldNotAnUncaughtException) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  const fs::path file = dir / "keys.txt";
+  WriteText(file, "(" + std::string(8 * 1024 * 1024 - 2, 'x') + ")");
+  const Result r = testing::RunCommand(
+      {"/bin/sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", GAIKAKU_REPLAY_PROGRAM, "--keys-file",
+       file.string(), "--state"},
+      dir);
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "gaikaku-replay: not enough memory for this run\n");
+}
+
 // A bad item of any length is told in a line, not echoed whole.
 TEST_F(ReplayTest, ABadItemOfAMegabyteIsToldInAShortMessage) {
   const fs::path file = dir / "keys.txt";
