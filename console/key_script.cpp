@@ -55,6 +55,25 @@ const NamedKey* FindNamedKey(std::string_view name) {
   return nullptr;
 }
 
+// A name as a message quotes it: its first kQuotedNameMost bytes and "..." when there are more
+// (a script of a megabyte stays out of the message), a byte outside printable ASCII as \xNN.
+std::string QuotedName(std::string_view name) {
+  std::string quoted;
+  for (std::size_t i = 0; i < name.size() && i < kQuotedNameMost; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte >= 0x20 && byte <= 0x7E) {
+      quoted += name[i];
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xF];
+    }
+  }
+  if (name.size() > kQuotedNameMost) quoted += "...";
+  return quoted;
+}
+
 ParsedScript Fail(std::size_t index, std::string message) {
   return {std::nullopt, ScriptError{index + 1, std::move(message)}};
 }
@@ -94,8 +113,10 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
     const double height = (*n)[1];
     const double perUnit = n->size() > 2 ? (*n)[2] : 1;
     const double perLogical = n->size() > 3 ? (*n)[3] : perUnit;
+    // A scale is above 0 as the item holds it: a decimal too small for a float would read as 0.
+    const auto above0 = [](double scale) { return static_cast<float>(scale) > 0; };
     if (width < 0 || height < 0 || width > 100000 || height > 100000 || width != std::floor(width) ||
-        height != std::floor(height) || !(perUnit > 0) || !(perLogical > 0) || perUnit > 100 ||
+        height != std::floor(height) || !above0(perUnit) || !above0(perLogical) || perUnit > 100 ||
         perLogical > 100) {
       error = "{size W,H,R,L}: whole sizes up to 100000, scales above 0 and up to 100";
       return std::nullopt;
@@ -129,7 +150,7 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
     item.y = static_cast<float>((*n)[1]);
     return item;
   }
-  error = "unknown name {" + std::string(inside) +
+  error = "unknown name {" + QuotedName(inside) +
           "} (known: {right} {left} {up} {down} {other} {(} {)} {{} {press X,Y} {move X,Y} "
           "{release X,Y} {press2 X,Y} {move2 X,Y} {release2 X,Y} {cancel} {leave} {size W,H} "
           "{back} {forward} {shape})";

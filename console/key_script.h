@@ -52,6 +52,9 @@ struct ScriptError {
   std::string message;
 };
 
+// The most bytes of an unknown {name} an error message quotes; past them it ends in "...".
+inline constexpr std::size_t kQuotedNameMost = 32;
+
 // Parses a script; a malformed one (unknown {name}, a bad number, unbalanced parentheses, a
 // character that is not printable ASCII) is refused with the position of the fault.
 //

@@ -1,9 +1,11 @@
 // gaikaku-replay: runs the whole program headless against a key script and reports the end.
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +37,8 @@ constexpr const char* kUsage =
     "                      pixels per window pixel, L per logical pixel\n"
     "  --keys-file FILE\n"
     "                  the script from FILE (standard input when FILE is -), for scripts\n"
-    "                  longer than one argument may be (128 KiB); line ends at its end are\n"
-    "                  ignored; not together with --keys\n"
+    "                  longer than one argument may be (128 KiB), up to 8 MiB; line ends at\n"
+    "                  its end are ignored; not together with --keys\n"
     "  --state         print every lesson field, the last key and whether the program ended\n"
     "  --text          print the 25 rows of the text grid\n"
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
@@ -44,8 +46,8 @@ constexpr const char* kUsage =
     "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
     "  --paper         the PNGs of --png and --frames in the paper colours, on white\n"
     "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
-    "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written;\n"
-    "2 for a bad command line, script or keys file.\n";
+    "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written\n"
+    "or memory runs out; 2 for a bad command line, script or keys file.\n";
 
 struct Options {
   std::optional<std::string> keys;
@@ -57,6 +59,13 @@ struct Options {
   std::optional<std::filesystem::path> frames;
   gaikaku::PictureColours colours = gaikaku::PictureColours::Screen;
 };
+
+// An argument as a message quotes it: a mistyped one whole, a long one by its first 32 bytes.
+std::string QuotedArgument(std::string_view argument) {
+  constexpr std::size_t kMost = 32;
+  if (argument.size() <= kMost) return "'" + std::string(argument) + "'";
+  return "'" + std::string(argument.substr(0, kMost)) + "...' (" + std::to_string(argument.size()) + " bytes)";
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "gaikaku-replay: %s\n%s", message.c_str(), kUsage);
@@ -82,16 +91,21 @@ int FinishOutput() {
   return 0;
 }
 
+// The most a keys file may hold, line ends included: 64 bytes for each key a run's history holds
+// (8 MiB), far more than the events of any recorded run. A device without end (/dev/zero) or a
+// file given by mistake is refused, not read until memory runs out.
+constexpr std::size_t kKeysFileMost = 64 * gaikaku::Program::kHistoryCapacity;
+static_assert(kKeysFileMost == 8 * 1024 * 1024);
+
 // The script of --keys-file: its line ends at the end are a file's, not keys.
 std::string ReadScriptFile(const std::filesystem::path& path) {
-  std::string script = path == "-" ? gaikaku::ReadStandardInput() : gaikaku::ReadWholeFile(path);
+  std::string script = path == "-" ? gaikaku::ReadStandardInput(kKeysFileMost)
+                                   : gaikaku::ReadWholeFile(path, kKeysFileMost);
   while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
   return script;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Replay(int argc, char** argv) {
   using namespace gaikaku;
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -118,7 +132,7 @@ int main(int argc, char** argv) {
       if (arg == "--png") options.png = *v;
       if (arg == "--frames") options.frames = *v;
     } else {
-      return UsageError("unknown argument '" + std::string(arg) + "'");
+      return UsageError("unknown argument " + QuotedArgument(arg));
     }
   }
 
@@ -131,6 +145,10 @@ int main(int argc, char** argv) {
     source = "--keys-file " + options.keys_file->string();
     try {
       script = ReadScriptFile(*options.keys_file);
+    } catch (const FileTooLong&) {
+      std::fprintf(stderr, "gaikaku-replay: %s: more than %zu bytes (8 MiB), the most a keys file may hold\n",
+                   source.c_str(), kKeysFileMost);
+      return 2;
     } catch (const FileError& e) {
       std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
       return 2;
@@ -172,4 +190,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   return FinishOutput();
+}
+
+}  // namespace
+
+// Whatever the input, the program ends with a message, never with an exception of its own.
+int main(int argc, char** argv) {
+  try {
+    return Replay(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("gaikaku-replay: not enough memory for this run\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());
+  }
+  return 1;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace gaikaku {
@@ -33,8 +34,9 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-// Reads up to the end; the errno of a failure into *error.
-std::string ReadAll(int fd, int* error) {
+// Reads up to the end, or until more than `most` bytes came (*tooLong then); the errno of a
+// failure into *error.
+std::string ReadAll(int fd, std::size_t most, int* error, bool* tooLong) {
   std::string data;
   char buffer[65536];
   for (;;) {
@@ -45,8 +47,22 @@ std::string ReadAll(int fd, int* error) {
       return data;
     }
     if (got == 0) return data;
+    if (static_cast<std::size_t>(got) > most - data.size()) {
+      *tooLong = true;
+      return {};
+    }
     data.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+// Reads `fd` whole for ReadWholeFile and ReadStandardInput; `name` for the messages.
+std::string ReadAllOf(int fd, std::size_t most, const std::string& name) {
+  int error = 0;
+  bool tooLong = false;
+  std::string data = ReadAll(fd, most, &error, &tooLong);
+  if (tooLong) throw FileTooLong("cannot read " + name + ": more than " + std::to_string(most) + " bytes");
+  if (error != 0) Fail("read", name, error);
+  return data;
 }
 
 // A device or pipe: written in place, as it cannot be replaced.
@@ -110,21 +126,19 @@ void WriteWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
   Replace(target, bytes, existing.st_mode & 0777, name);
 }
 
-std::string ReadWholeFile(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path, std::size_t most) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("read", path.string(), errno);
-  int error = 0;
-  std::string data = ReadAll(fd, &error);
-  ::close(fd);
-  if (error != 0) Fail("read", path.string(), error);
-  return data;
+  try {
+    std::string data = ReadAllOf(fd, most, path.string());
+    ::close(fd);
+    return data;
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
 }
 
-std::string ReadStandardInput() {
-  int error = 0;
-  std::string data = ReadAll(STDIN_FILENO, &error);
-  if (error != 0) Fail("read", "standard input", error);
-  return data;
-}
+std::string ReadStandardInput(std::size_t most) { return ReadAllOf(STDIN_FILENO, most, "standard input"); }
 
 }  // namespace gaikaku

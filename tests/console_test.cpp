@@ -150,6 +150,22 @@ TEST(Program, StartsFromAZeroFilledStateAndShowsItsScreenAtEveryWait) {
   EXPECT_TRUE(program->screen().Shows(24, 5, "多角形の外角の和"));
 }
 
+// The queue holds 1,024 keys typed ahead: the 1,024th still goes in, the 1,025th is dropped.
+TEST(KeyQueue, HoldsExactly1024Keys) {
+  auto queue = std::make_unique<KeyQueue>();
+  for (int i = 1; i <= 1023; ++i) ASSERT_TRUE(queue->Push(Key{'5'})) << i;
+  EXPECT_TRUE(queue->Push(Key{'6'}));
+  EXPECT_FALSE(queue->Push(Key{'7'}));
+  EXPECT_EQ(queue->size(), 1024U);
+  // Room for one more once one is read, and none after it.
+  EXPECT_EQ(queue->Pop(), Key{'5'});
+  EXPECT_TRUE(queue->Push(Key{'8'}));
+  EXPECT_FALSE(queue->Push(Key{'9'}));
+  Key last;
+  while (!queue->empty()) last = queue->Pop();
+  EXPECT_EQ(last, Key{'8'});
+}
+
 TEST(KeyQueue, FirstInFirstOutAndFullQueueDropsTheNewest) {
   auto queue = std::make_unique<KeyQueue>();
   EXPECT_TRUE(queue->empty());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,20 @@ TEST(PictureFit, TableOfScreens) {
   }
 }
 
+// A whole-number scale is kept while it covers at least 90 % of the largest fit; one device
+// pixel wider and the larger sharp fit wins. (No size covers exactly 90 %.)
+TEST(PictureFit, AWholeScaleHoldsToNinetyPercentNotAPixelPast) {
+  const FitCase cases[] = {
+      {674, 422, {640, 400, kWhole, 1}},  {675, 422, {675, 422, kSharp, 2}},
+      {1349, 844, {1280, 800, kWhole, 2}}, {1350, 844, {1350, 844, kSharp, 3}},
+      {2023, 1265, {1920, 1200, kWhole, 3}}, {2024, 1265, {2024, 1265, kSharp, 4}},
+      {640, 399, {638, 399, kSmooth, 1}},  // a pixel short of the picture: no whole scale
+  };
+  for (const FitCase& c : cases) {
+    EXPECT_EQ(FitPicture(c.width, c.height), c.fit) << c.width << " x " << c.height;
+  }
+}
+
 TEST(PictureFit, AlwaysFitsAndCoversNinetyPercentOfTheLargest16By10Rectangle) {
   for (int w = 200; w <= 4000; w += 37) {
     for (int h = 150; h <= 3000; h += 41) {
@@ -100,6 +115,55 @@ TEST(VertexDrag, StartsOnlyOnOrNearAMovableVertexOrItsLetter) {
   const Point letter = movable.items[1].letter;
   EXPECT_EQ(VertexDrag::Start(movable, {letter.x + 3, letter.y + 15}, 12)->vertex(), 1U);
   EXPECT_FALSE(VertexDrag::Start(MovableVertices{}, a, 12));
+}
+
+// Where a grab starts, at each bound and just past it: the radius, its cap, the letter's box,
+// the picture's reach; and of two vertices equally near, the first.
+TEST(VertexDrag, GrabsAtEachBoundNotPastIt) {
+  const auto vertex = [](Point at, Point letter) {
+    return MovableVertex{at, letter, 10, kKeyRight, kKeyLeft, kKeyUp, kKeyDown};
+  };
+  MovableVertices one;
+  one.items[0] = vertex({300, 200}, {100, 100});  // the letter far from the vertex
+  one.count = 1;
+  MovableVertices offPicture;  // a vertex the keys took 20 pixels past the right edge
+  offPicture.items[0] = vertex({660, 200}, {0, 0});
+  offPicture.count = 1;
+  MovableVertices twin;  // two vertices 20 pixels apart
+  twin.items[0] = vertex({100, 100}, {0, 300});
+  twin.items[1] = vertex({120, 100}, {0, 300});
+  twin.count = 2;
+  struct Case {
+    const char* name;
+    const MovableVertices& movable;
+    Point pointer;
+    float radius;
+    std::optional<std::size_t> grabbed;
+  };
+  const Case cases[] = {
+      {"exactly the radius away", one, {312, 200}, 12, 0},
+      {"just past it", one, {312.01F, 200}, 12, std::nullopt},
+      {"the radius's cap, 64", one, {364, 200}, 100, 0},
+      {"just past the cap", one, {364.01F, 200}, 100, std::nullopt},
+      {"a radius of 0: on the vertex alone", one, {300, 200}, 0, 0},
+      {"the letter's first pixel", one, {100, 100}, 12, 0},
+      {"its last", one, {115.99F, 115.99F}, 12, 0},
+      {"just right of it", one, {116, 110}, 12, std::nullopt},
+      {"just below it", one, {110, 116}, 12, std::nullopt},
+      {"just left of it", one, {99.99F, 110}, 12, std::nullopt},
+      {"the radius off the picture", offPicture, {652, 200}, 12, 0},
+      {"just past that, though nearer the vertex", offPicture, {652.01F, 200}, 12, std::nullopt},
+      {"halfway between two vertices: the first", twin, {110, 100}, 12, 0},
+      {"nearer the second", twin, {110.01F, 100}, 12, 1},
+  };
+  for (const Case& c : cases) {
+    const std::optional<VertexDrag> drag = VertexDrag::Start(c.movable, c.pointer, c.radius);
+    EXPECT_EQ(drag.has_value(), c.grabbed.has_value()) << c.name;
+    if (drag && c.grabbed) {
+      EXPECT_EQ(drag->vertex(), *c.grabbed) << c.name;
+    }
+  }
+  EXPECT_EQ(VertexDrag::kMaxGrabRadius, 64);
 }
 
 // Plays a drag against a vertex that the keys move by its step, as the lesson moves it.

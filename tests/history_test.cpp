@@ -2,7 +2,10 @@
 // same keys give without any step, picture, text and state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +109,153 @@ TEST(History, APreparedMomentOpensWhereItsKeysLead) {
   const auto error = ending.program->StartAt(end);
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("end the program"), std::string::npos) << *error;
+}
+
+// A front end that hands the program a list of keys and steps, one at each wait.
+class KeysAndSteps final : public Frontend {
+ public:
+  struct Action {
+    Key key;                                // handed when no step is given
+    std::optional<HistoryRequest> step;
+  };
+  std::vector<Action> actions;
+
+  std::optional<RunEnd> WaitForKey(const ProgramView& /*view*/, KeyQueue& keys) override {
+    if (next_ == actions.size()) return RunEnd::InputUsedUp;
+    const Action& action = actions[next_++];
+    if (action.step) {
+      step_ = action.step;
+    } else {
+      keys.Push(action.key);
+    }
+    return std::nullopt;
+  }
+  std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
+  std::optional<HistoryRequest> TakeHistoryRequest() override {
+    std::optional<HistoryRequest> step = step_;
+    step_.reset();
+    return step;
+  }
+
+ private:
+  std::size_t next_ = 0;
+  std::optional<HistoryRequest> step_;
+};
+
+// Keys the menu reads and lets pass, each told from its neighbours: '5' and '6' by turns.
+std::vector<Key> MenuKeys(std::size_t count) {
+  std::vector<Key> keys(count);
+  for (std::size_t i = 0; i < count; ++i) keys[i] = Key{i % 2 == 0 ? '5' : '6'};
+  return keys;
+}
+
+// The history's room, at its edge and one past: exactly kHistoryCapacity keys are recorded and
+// steps still go through them; the next key fills it, and from then on the run goes on with
+// nothing recorded and every step ignored.
+TEST(History, HoldsExactlyItsCapacityAndStopsAtTheKeyPastIt) {
+  constexpr std::size_t kRoom = Program::kHistoryCapacity;
+  static_assert(kRoom == 131072);
+  const HistoryRequest back{HistoryRequest::Move::Back, 1};
+  struct Case {
+    std::size_t keys;  // menu keys read before the steps
+    bool full;
+    std::size_t afterBack;  // the moment's keys after one step back
+  };
+  const Case cases[] = {
+      {kRoom - 1, false, kRoom - 2},
+      {kRoom, false, kRoom - 1},
+      {kRoom + 1, true, kRoom},  // the step is ignored: still the first kRoom keys
+      {kRoom + 2, true, kRoom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const std::vector<Key> keys = MenuKeys(c.keys);
+    auto frontend = std::make_unique<KeysAndSteps>();
+    for (Key key : keys) frontend->actions.push_back({key, std::nullopt});
+    const std::size_t stepAt = frontend->actions.size();
+    frontend->actions.push_back({Key{}, back});
+    // After the step: the triangle's lesson from the menu.
+    frontend->actions.push_back({Key{'1'}, std::nullopt});
+    auto program = std::make_unique<Program>(*frontend);
+
+    // Stopped at the step: run only the keys before it.
+    auto first = std::make_unique<KeysAndSteps>();
+    first->actions.assign(frontend->actions.begin(), frontend->actions.begin() + static_cast<std::ptrdiff_t>(stepAt));
+    auto before = std::make_unique<Program>(*first);
+    before->Run();
+    EXPECT_EQ(before->HistoryFull(), c.full);
+    const std::size_t recorded = std::min(c.keys, kRoom);
+    ASSERT_EQ(before->MomentKeys().size(), recorded);
+    EXPECT_TRUE(std::equal(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(recorded),
+                           before->MomentKeys().begin()));
+    EXPECT_EQ(before->KeysAhead(), 0U);
+
+    // The whole run: the step, then a key after it.
+    program->Run();
+    EXPECT_EQ(program->phase().phase, Phase::EditingShape) << "the lesson after the step";
+    EXPECT_EQ(program->HistoryFull(), c.full);
+    if (c.full) {
+      // Nothing more recorded: the moment's keys stay the first kRoom, though the run went on.
+      ASSERT_EQ(program->MomentKeys().size(), kRoom);
+      EXPECT_TRUE(std::equal(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(kRoom),
+                             program->MomentKeys().begin()));
+    } else {
+      // The step went back one key, and the key after it was recorded in its place: at the
+      // edge, the history's last room.
+      ASSERT_EQ(program->MomentKeys().size(), c.afterBack + 1);
+      EXPECT_EQ(program->MomentKeys()[c.afterBack], Key{'1'});
+      EXPECT_TRUE(std::equal(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(c.afterBack),
+                             program->MomentKeys().begin()));
+      EXPECT_EQ(program->KeysAhead(), 0U);
+    }
+  }
+}
+
+// Past the history's room a step would lead to a moment the history cannot make: it is ignored,
+// and the lesson goes on where it is.
+TEST(History, AStepPastAFullHistoryIsIgnored) {
+  const std::vector<Key> keys = MenuKeys(Program::kHistoryCapacity);
+  KeysAndSteps frontend;
+  for (Key key : keys) frontend.actions.push_back({key, std::nullopt});
+  // The triangle, slot A moved, unrecorded; a step back; slot A moved again.
+  frontend.actions.push_back({Key{'1'}, std::nullopt});
+  frontend.actions.push_back({kKeyRight, std::nullopt});
+  frontend.actions.push_back({Key{}, HistoryRequest{HistoryRequest::Move::Back, 1}});
+  frontend.actions.push_back({Key{}, HistoryRequest{HistoryRequest::Move::ToShape, 1}});
+  frontend.actions.push_back({kKeyRight, std::nullopt});
+  auto program = std::make_unique<Program>(frontend);
+  program->Run();
+  EXPECT_EQ(program->phase().phase, Phase::EditingShape);
+  EXPECT_EQ(program->state().AX, 320);
+  EXPECT_TRUE(program->HistoryFull());
+  EXPECT_EQ(std::vector<Key>(program->MomentKeys().begin(), program->MomentKeys().end()), keys);
+}
+
+// A prepared moment may have as many keys as the history holds, and not one more.
+TEST(History, APreparedMomentMayFillTheHistoryNotPassIt) {
+  constexpr std::size_t kRoom = Program::kHistoryCapacity;
+  {
+    KeysAndSteps frontend;
+    frontend.actions = {{Key{'2'}, std::nullopt}};
+    auto program = std::make_unique<Program>(frontend);
+    const std::vector<Key> keys = MenuKeys(kRoom);
+    ASSERT_FALSE(program->StartAt(keys));
+    EXPECT_EQ(program->MomentKeys().size(), kRoom);
+    EXPECT_FALSE(program->HistoryFull());
+    program->Run();
+    // The menu's "2" past a full history is read, and fills it.
+    EXPECT_EQ(program->phase().phase, Phase::EditingShape);
+    EXPECT_TRUE(program->HistoryFull());
+    EXPECT_EQ(program->MomentKeys().size(), kRoom);
+  }
+  {
+    KeysAndSteps frontend;
+    auto program = std::make_unique<Program>(frontend);
+    const auto error = program->StartAt(MenuKeys(kRoom + 1));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "too many keys: at most 131072");
+    EXPECT_TRUE(program->MomentKeys().empty());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -99,7 +100,8 @@ TEST_P(ReferenceTest, ReplayDrawsAndReportsWhatIsKept) {
   ASSERT_TRUE(want) << "no readable picture kept at " << c.picture << "; make it with: " << kUpdate;
   long differing = 0;
   for (std::size_t i = 0; i < want->size(); i += 3) {
-    differing += std::equal(&(*want)[i], &(*want)[i + 3], &(*got)[i]) ? 0 : 1;
+    const auto pixel = want->begin() + static_cast<std::ptrdiff_t>(i);
+    differing += std::equal(pixel, pixel + 3, got->begin() + static_cast<std::ptrdiff_t>(i)) ? 0 : 1;
   }
   const std::string kept = testing::ReadFile(c.report());
   const bool reportSame = kept == run.out;

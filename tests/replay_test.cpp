@@ -556,6 +556,106 @@ TEST_F(ReplayTest, AKeysFileThatCannotBeReadIsNamedWithTheCause) {
   }
 }
 
+// A keys file holds at most 8 MiB, its line ends included: one that holds exactly that runs,
+// one byte more is refused before anything is read past it or run, and a device that never
+// ends is refused as soon as it has given that much.
+TEST_F(ReplayTest, AKeysFileHoldsEightMebibytesAtMost) {
+  constexpr std::size_t kMost = 8 * 1024 * 1024;
+  const std::string script = "2{right}";
+  const Result expected = Keys(script, {"--state"});
+  ASSERT_EQ(expected.exit, 0) << expected.err;
+  const fs::path png = dir / "never.png";
+  const auto tooLong = [](const std::string& source) {
+    return "gaikaku-replay: --keys-file " + source + ": more than 8388608 bytes (8 MiB), the most a keys file may hold\n";
+  };
+  for (const std::size_t size : {kMost, kMost + 1}) {
+    SCOPED_TRACE(size);
+    const fs::path file = dir / "keys.txt";
+    WriteText(file, script + std::string(size - script.size(), '\n'));
+    ASSERT_EQ(fs::file_size(file), size);
+    for (const bool fromInput : {false, true}) {
+      const Result r = fromInput ? Run({"--keys-file", "-", "--state", "--png", png.string()}, {.input = file})
+                                 : Run({"--keys-file", file.string(), "--state", "--png", png.string()});
+      if (size == kMost) {
+        EXPECT_EQ(r.exit, 0) << r.err;
+        EXPECT_EQ(r.out, expected.out);
+        EXPECT_TRUE(fs::exists(png));
+        fs::remove(png);
+      } else {
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, tooLong(fromInput ? "-" : file.string()));
+        EXPECT_FALSE(fs::exists(png));
+      }
+    }
+  }
+  // No end at all: refused once 8 MiB have come, from the file or on standard input.
+  const Result zero = Run({"--keys-file", "/dev/zero", "--state"});
+  EXPECT_EQ(zero.exit, 2);
+  EXPECT_EQ(zero.err, tooLong("/dev/zero"));
+  const Result zeroInput = Run({"--keys-file", "-", "--state"}, {.input = "/dev/zero"});
+  EXPECT_EQ(zeroInput.exit, 2);
+  EXPECT_EQ(zeroInput.err, tooLong("-"));
+}
+
+// Memory that runs out ends the run with a message and exit status 1, never an exception that
+// nothing catches. Under a 256 MiB limit, a keys file of 8 MiB in one group (every key arriving
+// at once) cannot even be read into items.
+TEST_F(ReplayTest, MemoryThatRunsOutIsToldNotAnUncaughtException) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  const fs::path file = dir / "keys.txt";
+  WriteText(file, "(" + std::string(8 * 1024 * 1024 - 2, 'x') + ")");
+  const Result r = testing::RunCommand(
+      {"/bin/sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"", GAIKAKU_REPLAY_PROGRAM, "--keys-file",
+       file.string(), "--state"},
+      dir);
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "gaikaku-replay: not enough memory for this run\n");
+}
+
+// A bad item of any length is told in a line, not echoed whole.
+TEST_F(ReplayTest, ABadItemOfAMegabyteIsToldInAShortMessage) {
+  const fs::path file = dir / "keys.txt";
+  WriteText(file, "2" + std::string(1000000, '{') + "}");
+  const Result fromFile = Run({"--keys-file", file.string(), "--state"});
+  EXPECT_EQ(fromFile.exit, 2);
+  EXPECT_EQ(fromFile.out, "");
+  const std::string told =
+      "gaikaku-replay: --keys-file " + file.string() + ": position 2: unknown name {" + std::string(32, '{') + "...} (known: ";
+  EXPECT_TRUE(fromFile.err.starts_with(told)) << fromFile.err.substr(0, 200);
+  EXPECT_LT(fromFile.err.size(), 400U + file.string().size());
+  // As long as one argument may be.
+  const Result fromArgument = Keys(std::string(100000, '{') + "}", {"--state"});
+  EXPECT_EQ(fromArgument.exit, 2);
+  EXPECT_LT(fromArgument.err.size(), 400U);
+  EXPECT_NE(fromArgument.err.find("position 1: unknown name {" + std::string(32, '{') + "..."), std::string::npos)
+      << fromArgument.err.substr(0, 200);
+}
+
+TEST_F(ReplayTest, AnUnknownArgumentIsQuotedWholeUpTo32BytesThenCut) {
+  struct Case {
+    std::string argument;
+    std::string quoted;
+  };
+  const std::string edge = "--" + std::string(30, 'x');  // 32 bytes
+  const Case cases[] = {
+      {"--bogus", "'--bogus'"},
+      {edge, "'" + edge + "'"},
+      {edge + "y", "'" + edge + "...' (33 bytes)"},
+      {std::string(100000, 'z'), "'" + std::string(32, 'z') + "...' (100000 bytes)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run({c.argument});
+    EXPECT_EQ(r.exit, 2);
+    const std::string told = "gaikaku-replay: unknown argument " + c.quoted + "\nusage: ";
+    EXPECT_TRUE(r.err.starts_with(told)) << r.err.substr(0, 200);
+    EXPECT_LT(r.err.size(), 4000U);
+  }
+}
+
 TEST_F(ReplayTest, KeysAndAKeysFileTogetherAreAUsageError) {
   const fs::path file = dir / "keys.txt";
   WriteText(file, "2");

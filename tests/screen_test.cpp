@@ -203,6 +203,56 @@ TEST_F(ScreenTest, MixedWidthsAdvanceTheCursorByColumns) {
   EXPECT_EQ(screen->cell(23, 22).part, TextCell::Part::WideLeft);
 }
 
+// The same rules at the ends of a row: the halves in columns 0 and 79 are blanked too.
+INSTANTIATE_TEST_SUITE_P(
+    RowEnds, WideCharacterTest,
+    ::testing::Values(WideCase{"NarrowOnLeftHalfAtTheEnd", 78, "漢", 78, "a", U"                                                                              a"},
+                      WideCase{"NarrowOnRightHalfAtTheEnd", 78, "漢", 79, "a", U"                                                                               a"},
+                      WideCase{"NarrowOnLeftHalfAtTheStart", 0, "漢", 0, "a", U"a"},
+                      WideCase{"NarrowOnRightHalfAtTheStart", 0, "漢", 1, "a", U" a"}),
+    [](const ::testing::TestParamInfo<WideCase>& p) { return std::string(p.param.name); });
+
+// Text from a column left of the first, or on a row off the grid, shows only what falls on it,
+// and never spills into a neighbouring row; a column past the last shows nothing.
+TEST_F(ScreenTest, TextOffTheGridShowsOnlyWhatFallsOnIt) {
+  Print(-1, 5, "ab");
+  EXPECT_EQ(Row(5), U"b");
+  Print(-2, 6, "漢b");
+  EXPECT_EQ(Row(6), U"b");
+  Print(-1, 7, "漢b");  // its right half would be column 0: left out whole
+  EXPECT_EQ(Row(7), U" b");
+  EXPECT_EQ(screen->cell(0, 7).part, TextCell::Part::Single);
+  Print(-1000000, 8, std::string(1000, 'c'));
+  Print(std::numeric_limits<int>::min(), 9, "d");
+  Print(80, 10, "e");
+  Print(std::numeric_limits<int>::max(), 11, "f");
+  Print(79, 12, "g");
+  Print(0, -1, "h");
+  Print(0, 25, "i");
+  Print(0, std::numeric_limits<int>::max(), "j");
+  for (int row = 0; row < kRows; ++row) {
+    const std::u32string expected = row == 5 ? U"b" : row == 6 ? U"b" : row == 7 ? U" b"
+                                    : row == 12 ? std::u32string(79, U' ') + U"g" : U"";
+    EXPECT_EQ(Row(row), expected) << row;
+  }
+}
+
+TEST_F(ScreenTest, ShowsOnlyWhatTheGridHolds) {
+  Print(79, 3, "x");
+  Print(78, 4, "漢");
+  Print(0, 24, "y");
+  EXPECT_TRUE(screen->Shows(79, 3, "x"));
+  EXPECT_FALSE(screen->Shows(79, 3, "xx"));  // column 80 holds nothing
+  EXPECT_TRUE(screen->Shows(78, 4, "漢"));
+  EXPECT_FALSE(screen->Shows(79, 4, "漢"));
+  EXPECT_FALSE(screen->Shows(79, 4, " "));  // the right half of a wide character is no space
+  EXPECT_TRUE(screen->Shows(0, 24, "y"));
+  EXPECT_FALSE(screen->Shows(0, 25, " "));
+  EXPECT_FALSE(screen->Shows(0, -1, " "));
+  EXPECT_FALSE(screen->Shows(-1, 3, " "));
+  EXPECT_TRUE(screen->Shows(0, 3, ""));
+}
+
 TEST_F(ScreenTest, TextBeyondColumn79IsCutNotWrapped) {
   Print(75, 3, "abcdefgh");
   EXPECT_EQ(Row(3), std::u32string(75, U' ') + U"abcde");

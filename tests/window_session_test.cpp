@@ -185,6 +185,40 @@ TEST(WindowSessionDrags, OnlyAFinitePointerOverAShownPictureGrabs) {
   }
 }
 
+// A press grabs slot A (300, 50) within 24 logical pixels, a fingertip, however the picture is
+// shown: at its own size 24 picture pixels, at twice its size 12, at twice its size on a screen
+// of two device pixels a logical one 24 again. Window pixels' centres are half a unit in.
+TEST(WindowSessionDrags, AGrabReachesTwentyFourLogicalPixelsNotMore) {
+  const WindowGeometry one{.output = {640, 400}};
+  const WindowGeometry twice{.output = {1280, 800}};
+  const WindowGeometry dense{.output = {1280, 800}, .devicePerUnit = 2, .devicePerLogical = 2};
+  struct Case {
+    const char* name;
+    WindowGeometry geometry;
+    float x, y;  // the press, in window pixels
+    bool grabs;
+  };
+  const Case cases[] = {
+      {"24 picture pixels right", one, 323.5F, 49.5F, true},
+      {"24.5", one, 324, 49.5F, false},
+      {"24 picture pixels up", one, 299.5F, 25.5F, true},
+      {"24.5 up", one, 299.5F, 25, false},
+      {"twice the size: 12 picture pixels", twice, 623.5F, 99.5F, true},
+      {"twice the size: 12.25", twice, 624, 99.5F, false},
+      {"dense: 24 picture pixels", dense, 323.5F, 49.5F, true},
+      {"dense: 24.5", dense, 324, 49.5F, false},
+  };
+  for (const Case& c : cases) {
+    const SessionRun run({Script("1"), [&](WindowSession& s) {
+                            s.PointerDown({.x = c.x, .y = c.y});
+                            s.PointerMove({.x = c.x + 200, .y = c.y});
+                            s.PointerUp({.x = c.x + 200, .y = c.y});
+                          }},
+                         c.geometry);
+    EXPECT_EQ(run.A().x != 300, c.grabs) << c.name << ": slot A at " << run.A().x;
+  }
+}
+
 TEST(WindowSessionDrags, AMoveToANonFinitePointIsNoMove) {
   const SessionRun run({Script("1"), [](WindowSession& s) {
                    s.PointerDown({.x = 300, .y = 50});
@@ -209,6 +243,42 @@ TEST(WindowSessionCursor, AHandOverAVertexAndWhileDragging) {
                  Script("({press 305,55}{move 330,55})"), Script("{release 330,55}"), Script("{leave}")});
   const std::vector<Cursor> expected = {Cursor::Grab, Cursor::Grabbing, Cursor::Grab, Cursor::Arrow};
   EXPECT_EQ(run.platform.cursors, expected);
+}
+
+// A drag let go before its vertex has arrived: the vertex goes on alone, so the hand opens at
+// once; over the vertex once it arrives under the resting mouse, a plain arrow until then.
+TEST(WindowSessionCursor, ALetGoDragShowsNoClosedHandWhileItsVertexCatchesUp) {
+  struct Seen {
+    float ax;
+    Cursor cursor;
+  };
+  std::vector<Seen> seen;
+  const Program* program = nullptr;
+  const Events look = [&](WindowSession& s) { seen.push_back({program->state().AX, s.cursor()}); };
+  TablePlatform platform;
+  // Let go at (400, 50), ten steps from where slot A starts; then ten waits with nothing new.
+  platform.waits = {Script("1"), Script("({press 300,50}{move 400,50}{release 400,50})")};
+  for (int i = 0; i < 12; ++i) platform.waits.push_back(look);
+  WindowSession session(platform);
+  session.Resize({.output = {640, 400}});
+  SessionFrontend frontend(session, platform);
+  auto run = std::make_unique<Program>(frontend);
+  program = run.get();
+  run->Run();
+
+  ASSERT_EQ(run->state().AX, 400);  // the vertex did arrive
+  bool sawOnTheWay = false;
+  for (const Seen& s : seen) {
+    // The hand opens over a vertex within the grab radius of the mouse (24 picture pixels here).
+    const Cursor expected = std::abs(s.ax + 0.5F - 400.5F) <= WindowSession::kGrabRadius ? Cursor::Grab : Cursor::Arrow;
+    EXPECT_EQ(s.cursor, expected) << "slot A at x = " << s.ax;
+    sawOnTheWay = sawOnTheWay || (s.ax > 300 && s.ax < 370);
+  }
+  EXPECT_TRUE(sawOnTheWay) << "no wait was seen before the vertex came near the mouse";
+  EXPECT_EQ(seen.back().ax, 400);
+  // What the window was told: the closed hand from the press, then no hand at the release.
+  const std::vector<Cursor> told = {Cursor::Grabbing, Cursor::Arrow, Cursor::Grab};
+  EXPECT_EQ(platform.cursors, told);
 }
 
 TEST(WindowSessionKeys, TheOneKeyDecisionForEveryWindow) {
@@ -304,6 +374,25 @@ TEST(WindowSessionSave, CtrlSSavesUnderTheFirstFreeNameAndTellsWhere) {
   }
 }
 
+// A save's message stays four seconds by the session's clock: still there a millisecond
+// before, gone at them.
+TEST(WindowSessionSave, TheMessageStaysFourSecondsNotAMillisecondMore) {
+  SessionRun run({});
+  run.platform.now = 20000;
+  run.session->SavePicture(Rendering::Screen);
+  ASSERT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_EQ(run.session->Deadline(), std::optional<std::uint64_t>(24000));
+  run.platform.now = 23999;
+  run.session->Tick();
+  EXPECT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_TRUE(run.session->Deadline());
+  run.platform.now = 24000;
+  run.session->Tick();
+  ASSERT_EQ(run.platform.statuses.size(), 2U);
+  EXPECT_EQ(run.platform.statuses[1], "");
+  EXPECT_FALSE(run.session->Deadline());
+}
+
 TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
   SessionRun run({}, {.output = {640, 400}}, [](TablePlatform& platform, WindowSession&) {
     for (int attempt = 1; attempt <= WindowSession::kSaveAttempts; ++attempt) {
@@ -314,6 +403,36 @@ TEST(WindowSessionSave, EveryNameOfTheSecondTakenIsAnErrorNotAnEndlessSearch) {
   ASSERT_EQ(run.platform.statuses.size(), 1U);
   EXPECT_NE(run.platform.statuses[0].find("保存できませんでした"), std::string::npos);
   EXPECT_TRUE(run.platform.written.empty());
+}
+
+TEST(WindowSessionSave, TheLastNameOfTheSecondIsStillTriedAndNoneAfterIt) {
+  const std::tm second = TablePlatform().LocalTime();
+  struct Case {
+    int taken;         // the first names of the second already taken
+    std::string file;  // what the save wrote, if anything
+  };
+  // A hundred pictures within one second each get a name; the 101st finds them all taken.
+  const Case cases[] = {
+      {98, "gaikaku-2026-12-24-090507-99.png"},
+      {99, "gaikaku-2026-12-24-090507-100.png"},
+      {100, ""},
+  };
+  for (const Case& c : cases) {
+    SessionRun run({}, {.output = {640, 400}}, [&](TablePlatform& platform, WindowSession&) {
+      // The names after them are free: a save that writes one past the 100th tried too many.
+      for (int attempt = 1; attempt <= c.taken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt));
+      }
+    });
+    run.session->SavePicture(Rendering::Screen);
+    ASSERT_EQ(run.platform.statuses.size(), 1U) << c.taken;
+    EXPECT_EQ(run.platform.written, c.file.empty() ? std::vector<std::string>{} : std::vector{c.file})
+        << c.taken << " taken";
+    EXPECT_EQ(run.platform.statuses[0].find("保存しました") != std::string::npos, !c.file.empty())
+        << run.platform.statuses[0];
+    EXPECT_EQ(run.platform.statuses[0].find("すべて使われています") != std::string::npos, c.file.empty())
+        << run.platform.statuses[0];
+  }
 }
 
 TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
