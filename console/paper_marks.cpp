@@ -24,7 +24,7 @@ long long CentrePixel(float v) { return static_cast<long long>(std::floor(static
 DotShape ShapeOf(std::uint8_t dotColor) {
   static constexpr std::array<DotShape, 7> kShapes = {
       DotShape::Circle,  // no dot colour
-      DotShape::TriangleDown, DotShape::Cross,   DotShape::Diamond,
+      DotShape::TriangleDown, DotShape::Ring,   DotShape::Diamond,
       DotShape::TriangleUp,   DotShape::Square, DotShape::Circle,
   };
   return dotColor < kShapes.size() ? kShapes[dotColor] : DotShape::Circle;
@@ -42,7 +42,8 @@ bool ShapeCovers(DotShape shape, int dx, int dy) {
     case DotShape::TriangleUp: return dy <= 5 && 13 * ax <= 7 * (dy + 8);
     case DotShape::TriangleDown: return dy >= -5 && 13 * ax <= 7 * (8 - dy);
     case DotShape::Diamond: return ax + ay <= 7;
-    case DotShape::Cross: return (std::abs(dx - dy) <= 1 || std::abs(dx + dy) <= 1) && ax <= 6 && ay <= 6;
+    // A ring a pixel clear of the dot, one to two pixels wide.
+    case DotShape::Ring: return dx * dx + dy * dy >= 36 && dx * dx + dy * dy <= 56;
   }
   return false;
 }

@@ -12,10 +12,10 @@
 namespace gaikaku {
 
 // The shapes, by dot colour: 6 (slot A) a circle, 5 (B) a square, 4 (C) a triangle pointing up,
-// 3 (D) a diamond, 2 (E) a diagonal cross, 1 (K) a triangle pointing down. The triangle, the first
+// 3 (D) a diamond, 2 (E) a ring round it, 1 (K) a triangle pointing down. The triangle, the first
 // three polygons' dots, have the three plainest shapes; the dots whose paper colours are close
 // in grey (A and K, C and E, D and E) have shapes far apart.
-enum class DotShape : std::uint8_t { Circle, Square, TriangleUp, Diamond, Cross, TriangleDown };
+enum class DotShape : std::uint8_t { Circle, Square, TriangleUp, Diamond, Ring, TriangleDown };
 
 DotShape ShapeOf(std::uint8_t dotColor);
 
@@ -23,7 +23,8 @@ DotShape ShapeOf(std::uint8_t dotColor);
 inline constexpr int kMarkReach = 8;
 
 // Whether the shape covers the pixel (dx, dy) from the dot's centre pixel. Every shape covers
-// the whole dot (a disc of radius 4) and is about twice its area.
+// the whole dot (a disc of radius 4, 69 pixels) and is 97 to 137 pixels in all, 11 to 15 wide:
+// legible at the saved size and in print, and clear of its neighbours where the angles gather.
 bool ShapeCovers(DotShape shape, int dx, int dy);
 
 // Paints each dot's shape, in the dot's colour, on the ground (palette number 0) round it, dot

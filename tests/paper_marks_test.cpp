@@ -122,8 +122,8 @@ std::size_t ShapeArea(const DrawnDot& dot) {
 }
 
 // Two marks "differ in shape" when they differ in at least this many device pixels: ten
-// picture pixels, a tenth of a mark, at the saved size. The closest two shapes of nearby greys
-// (circle and triangle pointing down) differ in 37 picture pixels.
+// picture pixels, a tenth of a mark, at the saved size. Alone, the closest two shapes of nearby
+// greys (the circle and the triangle pointing down) differ in 37 picture pixels.
 constexpr std::size_t kShapeDifference = 10 * kScale * kScale;
 constexpr int kGreyDifference = 20;
 
