@@ -12,9 +12,9 @@
 namespace gaikaku {
 
 // The shapes, by dot colour: 6 (slot A) a circle, 5 (B) a square, 4 (C) a triangle pointing up,
-// 3 (D) a diamond, 2 (E) a ring round it, 1 (K) a triangle pointing down. The triangle, the first
-// three polygons' dots, have the three plainest shapes; the dots whose paper colours are close
-// in grey (A and K, C and E, D and E) have shapes far apart.
+// 3 (D) a diamond, 2 (E) a ring round the dot, 1 (K) a triangle pointing down. The dots whose
+// paper colours print as close greys (BT.601 luma: A 47 and K 55, C 90 and E 99, E 99 and D 113)
+// have shapes far apart.
 enum class DotShape : std::uint8_t { Circle, Square, TriangleUp, Diamond, Ring, TriangleDown };
 
 DotShape ShapeOf(std::uint8_t dotColor);
@@ -24,7 +24,9 @@ inline constexpr int kMarkReach = 8;
 
 // Whether the shape covers the pixel (dx, dy) from the dot's centre pixel. Every shape covers
 // the whole dot (a disc of radius 4, 69 pixels) and is 97 to 137 pixels in all, 11 to 15 wide:
-// legible at the saved size and in print, and clear of its neighbours where the angles gather.
+// legible at the saved size and in print. Where the lesson's own shapes gather their angles the
+// dots lie 13 pixels apart or more and the shapes stay clear of one another; an edited shape
+// may bring two closer, and then they touch.
 bool ShapeCovers(DotShape shape, int dx, int dy);
 
 // Paints each dot's shape, in the dot's colour, on the ground (palette number 0) round it, dot

@@ -152,7 +152,7 @@ void ExpectToldApartInGrey(const Picture& picture, const std::string& what) {
 }
 
 // Scripts that end at a lesson picture with dots: every polygon's shape as it starts and edited,
-// and every step of its gathering up to the last.
+// every step of its gathering up to the last, and the edited shapes gathered.
 std::vector<std::string> LessonScripts() {
   std::vector<std::string> out;
   // Each ends with a cursor key: a digit key draws the figure only where it moves a vertex.
@@ -160,7 +160,11 @@ std::vector<std::string> LessonScripts() {
                                "6666666{down}{down}"};
   for (char polygon : std::string_view("1234")) {
     const PolygonLesson& row = kPolygonLessons[static_cast<std::size_t>(polygon - '1')];
-    for (const std::string& edit : edits) out.push_back(std::string(1, polygon) + edit);
+    for (const std::string& edit : edits) {
+      out.push_back(std::string(1, polygon) + edit);
+      // The edited shape's angles gathered, at the last step.
+      out.push_back(std::string(1, polygon) + edit + "1" + std::string(static_cast<std::size_t>(row.lastStep + 1), 'x'));
+    }
     for (int step = 0; step <= row.lastStep + 1; ++step) out.push_back(std::string(1, polygon) + "1" + std::string(static_cast<std::size_t>(step), 'x'));
   }
   return out;
