@@ -204,7 +204,8 @@ TEST(PaperMarks, TheSixShapesDifferAndEveryColourIsADotColour) {
 // and every two marks differ by more than the least difference, whatever their greys.
 TEST(PaperMarks, EachDotAloneShowsItsShapeExactlyInItsGrey) {
   Screen screen;
-  for (int c = 1; c <= 6; ++c) screen.DrawCircle({static_cast<float>(80 * c), 200.4F}, 4.0F, c);
+  // Centres on halves, which round upwards, as the dot's own disc does.
+  for (int c = 1; c <= 6; ++c) screen.DrawCircle({static_cast<float>(80 * c) + 0.5F, 199.5F}, 4.0F, c);
   const Picture picture = ScreenPicture(screen);
   ASSERT_EQ(picture.dots.items().size(), 6U);
   const GreyPicture grey = PaperInGrey(picture);
