@@ -11,7 +11,8 @@ namespace gaikaku {
 
 // An indexed-colour PNG of the frame whose colour table is the screen's palette, or the paper
 // palette (PictureColours::Paper, white ground, for worksheets); every picture pixel becomes a
-// `scale` x `scale` block (scale 1 to 8). Off the lesson path: it allocates.
+// `scale` x `scale` block (scale 1 to 8). Off the lesson path: it allocates. A picture is saved
+// through EncodePicture (console/paper_marks.h), which gives the paper picture its dots' shapes.
 std::vector<std::uint8_t> EncodePng(const Frame& frame, int scale = 1,
                                     PictureColours colours = PictureColours::Screen);
 

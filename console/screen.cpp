@@ -14,6 +14,7 @@ Screen::Screen() { Clear(); }
 void Screen::Clear() {
   graphics_.fill(0);
   cells_.fill(TextCell{});
+  dots_.Clear();
 }
 
 void Screen::SetTextColor(int color) { text_color_ = PaletteIndex(color); }
@@ -77,6 +78,7 @@ void Screen::DrawLine(Point from, Point to, int color) {
 
 void Screen::DrawCircle(Point centre, float radius, int color) {
   RasterDisc(graphics_, centre.x, centre.y, radius, PaletteIndex(color));
+  dots_.Note(centre, radius, color);
 }
 
 void Screen::DrawSymbol(Point top_left, std::string_view text, int color) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/drawn_dots.h"
 #include "console/surface.h"
 
 namespace gaikaku {
@@ -49,6 +50,8 @@ class Screen {
   const Frame& graphics() const { return graphics_; }
   // The picture as shown: the graphics with the text drawn over it, background transparent.
   void Compose(Frame& frame) const;
+  // The angle dots drawn since the last Clear, for the marks of the paper picture.
+  const DrawnDots& dots() const { return dots_; }
 
  private:
   TextCell& at(int column, int row) { return cells_[static_cast<std::size_t>(row * kColumns + column)]; }
@@ -56,6 +59,7 @@ class Screen {
   void BreakWideCharacterAt(int column, int row);
 
   Frame graphics_{};
+  DrawnDots dots_;
   std::array<TextCell, kColumns * kRows> cells_{};
   int text_color_ = kFirstTextColor;
   int cursor_column_ = 0;

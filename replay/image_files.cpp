@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/png_image.h"
+#include "console/paper_marks.h"
 #include "replay/whole_file.h"
 
 namespace gaikaku {
@@ -18,8 +18,9 @@ void WritePgm(const std::filesystem::path& path, const Frame& frame) {
   WriteWholeFile(path, pgm);
 }
 
-void WritePng(const std::filesystem::path& path, const Frame& frame, PictureColours colours) {
-  WriteWholeFile(path, EncodePng(frame, 1, colours));
+void WritePng(const std::filesystem::path& path, const Frame& frame, const DrawnDots& dots,
+              PictureColours colours) {
+  WriteWholeFile(path, EncodePicture(frame, dots, 1, colours));
 }
 
 }  // namespace gaikaku

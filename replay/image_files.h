@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "console/drawn_dots.h"
 #include "console/paper_palette.h"
 #include "console/surface.h"
 
@@ -14,9 +15,9 @@ namespace gaikaku {
 // Binary PGM (P5), 640 x 400, each pixel value its palette number 0-15.
 void WritePgm(const std::filesystem::path& path, const Frame& frame);
 
-// An indexed PNG in the sixteen palette colours of the screen or of paper (EncodePng,
-// console/png_image.h).
-void WritePng(const std::filesystem::path& path, const Frame& frame,
+// An indexed PNG in the sixteen palette colours of the screen, or of paper with the shapes of
+// the frame's angle dots `dots` (EncodePicture, console/paper_marks.h), as a window saves it.
+void WritePng(const std::filesystem::path& path, const Frame& frame, const DrawnDots& dots,
               PictureColours colours = PictureColours::Screen);
 
 }  // namespace gaikaku

@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
     "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
-    "  --paper         the PNGs of --png and --frames in the paper colours, on white\n"
+    "  --paper         the PNGs of --png and --frames in the paper colours, on white,\n"
+    "                  each angle dot with a shape of its own, as a window saves for paper\n"
     "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
     "Exit status: 0 when the run stopped at a wait or ended; 1 when an output cannot be written\n"
     "or memory runs out; 2 for a bad command line, script or keys file.\n";
@@ -183,7 +184,7 @@ int Replay(int argc, char** argv) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
       if (options.screen) WritePgm(*options.screen, *frame);
-      if (options.png) WritePng(*options.png, *frame, options.colours);
+      if (options.png) WritePng(*options.png, *frame, program->screen().dots(), options.colours);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());

@@ -81,7 +81,7 @@ std::optional<RunEnd> ReplayFrontend::WaitForKey(const ProgramView& view, KeyQue
     std::snprintf(name, sizeof name, "%04zu.png", waits_);
     Frame frame;
     view.screen().Compose(frame);
-    WritePng(*frames_dir_ / name, frame, colours_);
+    WritePng(*frames_dir_ / name, frame, view.screen().dots(), colours_);
   }
   return frontend_.WaitForKey(view, keys);
 }

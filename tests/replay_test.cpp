@@ -8,15 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/key_script.h"
+#include "console/paper_marks.h"
 #include "console/paper_palette.h"
 #include "console/palette.h"
 #include "lesson/lesson_state.h"
+#include "replay/replay_frontend.h"
+#include "shell/program.h"
 #include "tests/expected_texts.h"
 #include "tests/replay_run.h"
 
@@ -253,8 +258,8 @@ TEST_F(ReplayTest, PngIsTheSamePictureInThePalettesColours) {
   EXPECT_EQ(Mismatches(*rgb, *indexed, kPalette), 0);
 }
 
-// --paper: the same picture on white, for worksheets, in --png and in every --frames picture;
-// the PGM of palette numbers is the same with it as without.
+// --paper: the same picture on white, for worksheets, each angle dot with its shape, in --png
+// and in every --frames picture; the PGM of palette numbers is the same with it as without.
 TEST_F(ReplayTest, PaperWritesThePicturesInThePaperColours) {
   const fs::path pgm = dir / "s.pgm";
   const fs::path screenPgm = dir / "screen.pgm";
@@ -267,7 +272,36 @@ TEST_F(ReplayTest, PaperWritesThePicturesInThePaperColours) {
   ASSERT_TRUE(indexed.has_value());
   const auto rgb = ReadPngRgb(png);
   ASSERT_TRUE(rgb.has_value());
-  EXPECT_EQ(Mismatches(*rgb, *indexed, kPaperPalette), 0);
+  // Every pixel is its PGM palette number in the paper colours, but for the angle dots' shapes:
+  // ground pixels near a dot of some colour taking that colour.
+  int marked = 0;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kWidth + x);
+      const auto is = [&](const Rgb& c) { return (*rgb)[3 * i] == c.r && (*rgb)[3 * i + 1] == c.g && (*rgb)[3 * i + 2] == c.b; };
+      if (is(kPaperPalette[indexed->pixels[i]])) continue;
+      ASSERT_EQ(indexed->at(x, y), 0) << x << "," << y;
+      int color = 1;
+      while (color <= 6 && !is(kPaperPalette[static_cast<std::size_t>(color)])) ++color;
+      ASSERT_LE(color, 6) << x << "," << y << " is no dot colour";
+      const int x0 = std::max(0, x - kMarkReach);
+      const int y0 = std::max(0, y - kMarkReach);
+      EXPECT_GT(indexed->Count(color, x0, y0, std::min(kWidth, x + kMarkReach + 1), std::min(kHeight, y + kMarkReach + 1)), 0)
+          << x << "," << y << " has no dot of colour " << color << " near";
+      ++marked;
+    }
+  }
+  EXPECT_GT(marked, 0);
+  // The very picture the window session saves for paper, at its own scale: the frame and dots of
+  // the same keys, through EncodePicture.
+  ReplayFrontend frontend(*ParseKeyScript("4{right}").script);
+  Program program(frontend);
+  program.Run();
+  auto frame = std::make_unique<Frame>();
+  program.screen().Compose(*frame);
+  EXPECT_EQ(std::vector<unsigned char>(frame->begin(), frame->end()), indexed->pixels);
+  const std::vector<std::uint8_t> expected = EncodePicture(*frame, program.screen().dots(), 1, PictureColours::Paper);
+  EXPECT_EQ(ReadFile(png), std::string(expected.begin(), expected.end()));
   // The ground is white: the top left corner is blank in every lesson picture.
   EXPECT_EQ(indexed->at(0, 0), 0);
   EXPECT_EQ((std::vector<unsigned char>(rgb->begin(), rgb->begin() + 3)), (std::vector<unsigned char>{255, 255, 255}));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/key_script.h"
+#include "console/paper_marks.h"
 #include "console/png_image.h"
 #include "replay/replay_frontend.h"
 #include "shell/program.h"
@@ -439,9 +440,29 @@ TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs)
   const SessionRun run({Script("4"), [](WindowSession& s) { s.KeyDown(CtrlS(true)); }});
   ASSERT_EQ(run.platform.written.size(), 1U);
   EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
-  // The hexagon as shown, its palette numbers in the paper colours, 1280 x 800.
-  EXPECT_EQ(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Paper));
+  // The hexagon as shown, its palette numbers in the paper colours with a shape on each of its
+  // six dots, 1280 x 800: the replay tool's paper picture of the same keys, enlarged.
+  ASSERT_EQ(run.session->dots().items().size(), 6U);
+  EXPECT_TRUE(run.session->dots() == run.program->screen().dots());
+  EXPECT_EQ(run.platform.lastBytes, EncodePicture(run.session->frame(), run.session->dots(), 2, PictureColours::Paper));
+  ReplayFrontend replay(*ParseKeyScript("4").script);
+  Program replayed(replay);
+  replayed.Run();
+  auto frame = std::make_unique<Frame>();
+  replayed.screen().Compose(*frame);
+  EXPECT_EQ(*frame, run.session->frame());
+  EXPECT_EQ(run.platform.lastBytes, EncodePicture(*frame, replayed.screen().dots(), 2, PictureColours::Paper));
+  // The marks are there: not the frame's palette numbers alone.
+  EXPECT_NE(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Paper));
   EXPECT_NE(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Screen));
+}
+
+// Ctrl+S keeps the screen's picture exactly: the frame's palette numbers, no marks.
+TEST(WindowSessionSave, CtrlSSavesTheScreenPictureWithoutMarks) {
+  const SessionRun run({Script("4"), [](WindowSession& s) { s.KeyDown(CtrlS()); }});
+  ASSERT_EQ(run.platform.written.size(), 1U);
+  ASSERT_EQ(run.session->dots().items().size(), 6U);
+  EXPECT_EQ(run.platform.lastBytes, EncodePng(run.session->frame(), 2, PictureColours::Screen));
 }
 
 TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {

@@ -9,8 +9,8 @@
 
 #include "console/key_script.h"
 #include "console/number_text.h"
+#include "console/paper_marks.h"
 #include "console/paper_palette.h"
-#include "console/png_image.h"
 
 namespace gaikaku {
 
@@ -221,6 +221,7 @@ void WindowSession::AtWait(const ProgramView& view) {
     shown_ = true;
     platform_.Present(*frame_, layout_);
   }
+  dots_ = view.screen().dots();
   movable_ = view.Movable();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
   EndReleasedDragIfArrived();
@@ -242,7 +243,7 @@ void WindowSession::SavePicture(Rendering rendering) { Save(rendering); }
 void WindowSession::Save(Rendering rendering) {
   NewFile file;
   try {
-    const std::vector<std::uint8_t> png = EncodePng(*frame_, kSavedScale, rendering);
+    const std::vector<std::uint8_t> png = EncodePicture(*frame_, dots_, kSavedScale, rendering);
     const std::tm local = platform_.LocalTime();
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
       file = platform_.WriteNewFile(PictureFileName(local, attempt), png);

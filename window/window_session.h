@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/drawn_dots.h"
 #include "console/frontend.h"
 #include "console/key.h"
 #include "console/key_queue.h"
@@ -121,6 +122,7 @@ class WindowSession {
   // ---- what the platform reads ----
 
   const Frame& frame() const { return *frame_; }  // the picture last shown
+  const DrawnDots& dots() const { return dots_; }  // its angle dots, for the paper picture
   const PictureLayout& layout() const { return layout_; }
   const WindowGeometry& geometry() const { return geometry_; }
   Cursor cursor() const { return cursor_; }
@@ -160,6 +162,7 @@ class WindowSession {
   WindowPlatform& platform_;
   std::unique_ptr<Frame> frame_;    // the picture on show
   std::unique_ptr<Frame> scratch_;  // the next one, composed to compare
+  DrawnDots dots_;                  // the angle dots of the picture on show
   bool shown_ = false;              // whether anything was presented yet
   WindowGeometry geometry_;
   PictureLayout layout_;

@@ -191,12 +191,13 @@ class RunningApp:
                                                      f"{self._named(scripts[0])}"))
         return scripts[found.matched]
 
-    def file_shows(self, path, keys, scale):
-        """A picture file (one the program saved) is replay's picture after keys enlarged `scale`
-        times: exactly that size, every pixel exact."""
-        found = compare(read_png(path), self.replay.picture(keys), scale=scale)
+    def file_shows(self, path, keys, scale, paper=False):
+        """A picture file (one the program saved) is replay's picture after keys (with `paper`,
+        its picture for paper) enlarged `scale` times: exactly that size, every pixel exact."""
+        found = compare(read_png(path), self.replay.picture(keys, paper), scale=scale)
         if not found:
-            raise PictureMismatch(self._saved(found, f"{path} against {self._named(keys)} at {scale}x"))
+            what = "paper picture" if paper else "picture"
+            raise PictureMismatch(self._saved(found, f"{path} against replay's {what} of {self._named(keys)} at {scale}x"))
         return found
 
     # ---- keys ----

@@ -203,12 +203,14 @@ class Replay:
         self.cache.mkdir(parents=True, exist_ok=True)
         self._pictures = {}
 
-    def picture(self, keys):
-        if keys not in self._pictures:
+    def picture(self, keys, paper=False):
+        """The picture after the keys; with `paper`, the one for paper (--paper)."""
+        if (keys, paper) not in self._pictures:
             path = self.cache / f"ref-{len(self._pictures)}.png"
-            subprocess.run([self.program, "--keys", keys, "--png", path], check=True, stdout=subprocess.DEVNULL)
-            self._pictures[keys] = read_png(path)
-        return self._pictures[keys]
+            subprocess.run([self.program, "--keys", keys, "--png", path, *(["--paper"] if paper else [])], check=True,
+                           stdout=subprocess.DEVNULL)
+            self._pictures[(keys, paper)] = read_png(path)
+        return self._pictures[(keys, paper)]
 
     def state(self, keys):
         """Replay's number fields after the keys (AX, AY, ...: where the vertices are)."""

@@ -1,7 +1,8 @@
 """Ctrl+S: the picture on show saved for a worksheet (1280 x 800, the replay tool's picture
-enlarged twice, every pixel exact) into the user's pictures folder, named by date and time and
-never over another file; the title says where for a few seconds; Ctrl+S is no key of the lesson;
-a folder that cannot be made is told in the title and the lesson goes on."""
+enlarged twice, every pixel exact; Ctrl+Shift+S its picture for paper) into the user's pictures
+folder, named by date and time and never over another file; the title says where for a few
+seconds; Ctrl+S is no key of the lesson; a folder that cannot be made is told in the title and
+the lesson goes on."""
 
 import re
 
@@ -41,6 +42,20 @@ def test_ctrl_s_saves_the_picture_tells_where_and_is_no_key(app):
     win.file_shows(new[0], win.script, 2)
     win.expect_picture(win.script)  # nothing changed
     win.press("b", "x")  # and the next key is one step
+
+
+def test_ctrl_shift_s_saves_the_paper_picture_with_the_dots_shapes(app):
+    """Ctrl+Shift+S: replay's picture for paper (white ground, each angle dot with its shape)
+    enlarged twice, every pixel exact; the window keeps the screen's colours."""
+    win = app.start()
+    win.press_all(*GATHERING)
+    before = win.pictures()
+    win.window.key("ctrl+shift+s")
+    new = _new_pictures(win, before, 1)
+    assert len(new) == 1, f"new files: {new}"
+    win.file_shows(new[0], win.script, 2, paper=True)
+    win.expect_picture(win.script)  # nothing changed
+    win.press("b", "x")
 
 
 def test_ctrl_s_twice_within_a_second_writes_two_files(app):

@@ -136,6 +136,19 @@ export function replayFrame(script) {
   }
 }
 
+// The bytes of the replay tool's paper picture after `script` (--paper --png, 640 x 400): the
+// screen's palette numbers with each angle dot's shape on the ground round it.
+export function replayPaperPng(script) {
+  const dir = mkdtempSync(join(tmpdir(), 'gaikaku-web-'));
+  try {
+    const file = join(dir, 'paper.png');
+    execFileSync(replayPath, ['--keys', script, '--paper', '--png', file]);
+    return readFileSync(file);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 export function replayState(script) {
   return execFileSync(replayPath, ['--keys', script, '--state'], { encoding: 'utf8' });
 }

@@ -1,12 +1,13 @@
 // The page's 「画像を保存」 button in the engine GAIKAKU_ENGINE names: a PNG download named by date
 // and time, the picture on show in the palette's exact colours (or, chosen 「白地で保存」, the paper
-// palette's), every picture pixel a 2 x 2 block.
+// palette's, each angle dot with its shape), every picture pixel a 2 x 2 block.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { inflateSync } from 'node:zlib';
 
 import {
-  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, replayFrame, test, waitIdle,
+  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, replayFrame, replayPaperPng,
+  test, waitIdle,
 } from './helpers.mjs';
 import { settle, status, textOf, withPageAt } from './operations.mjs';
 
@@ -110,11 +111,10 @@ test('「画像を保存」 downloads the picture on show: 1280 x 800, the palet
 });
 
 // The saved picture: its size, and whether its colour numbers are those of the replay tool's
-// frame after `script`, each a 2 x 2 block.
-function assertSavedPicture(png, script) {
+// frame after `script` (or of `frame`), each a 2 x 2 block.
+function assertSavedPicture(png, script, frame = replayFrame(script)) {
   assert.equal(png.width, 2 * WIDTH);
   assert.equal(png.height, 2 * HEIGHT);
-  const frame = replayFrame(script);
   let wrong = 0;
   for (let i = 0; i < png.pixels.length; i++) {
     if (png.pixels[i] !== frame[(Math.floor(i / png.width) >> 1) * WIDTH + ((i % png.width) >> 1)]) wrong++;
@@ -134,7 +134,20 @@ test('「白地で保存」 downloads the same picture on a white ground, in the
     const png = readIndexedPng(bytes);
     assert.deepEqual(png.colours, paperPalette, 'the colour table is the paper palette');
     assert.deepEqual(png.colours[0], [255, 255, 255], 'a white ground');
-    assertSavedPicture(png, script);
+    // The replay tool's paper picture of the same keys: the frame's palette numbers but for
+    // ground pixels round the angle dots, which take the dots' colours (their shapes).
+    const paper = readIndexedPng(replayPaperPng(script));
+    assert.equal(paper.width, WIDTH);
+    const frame = replayFrame(script);
+    let marked = 0;
+    for (let i = 0; i < frame.length; i++) {
+      if (paper.pixels[i] === frame[i]) continue;
+      assert.ok(frame[i] === 0 && paper.pixels[i] >= 1 && paper.pixels[i] <= 6,
+        `replay's paper pixel (${i % WIDTH}, ${Math.floor(i / WIDTH)}): ${paper.pixels[i]} over ${frame[i]}`);
+      marked++;
+    }
+    assert.ok(marked > 0, 'the dots have their shapes on paper');
+    assertSavedPicture(png, script, paper.pixels);
     await settle(page);
     assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
     assertSameFrame(await canvasFrame(page), replayFrame(script), 'the screen keeps its colours');
