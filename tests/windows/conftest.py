@@ -22,6 +22,7 @@ sys.path.insert(0, str(HERE))
 
 from app import Launcher  # noqa: E402
 from pictures import Replay  # noqa: E402
+from processes import usable_cpus  # noqa: E402
 from programs import Desktop, Windows  # noqa: E402
 from wine import WinePrefix  # noqa: E402
 from xsession import XSession, session_environment  # noqa: E402
@@ -152,7 +153,7 @@ def _build_windows(run_folder):
         log = run_folder / "windows-build.log"
         with open(log, "wb") as out:
             for step in (["cmake", "--preset", "windows"],
-                         ["cmake", "--build", "--preset", "windows", "-j", str(os.cpu_count())]):
+                         ["cmake", "--build", "--preset", "windows", "-j", str(usable_cpus())]):
                 if subprocess.run(step, cwd=REPO, stdout=out, stderr=subprocess.STDOUT).returncode != 0:
                     raise RuntimeError(f"{' '.join(step)} failed:\n{log.read_text()[-3000:]}")
     _once_a_run(run_folder, "windows-build", make)
@@ -213,24 +214,39 @@ def wine_template(request, run_folder, windows_build):
 
 
 class WinePrefixes:
-    """One prefix (a copy of the template) and its wineserver for each screen wine runs on."""
+    """One prefix (a copy of the template) and its wineserver for each screen wine runs on, the
+    server ended before its screen is.
+
+    Kept by the screen itself, not by its display number: a screen that ends (a module's own)
+    frees its number for the next one, and a prefix's server knows the screen it started on. A
+    1920x1080 screen that took over a 1600x1200 screen's number once got that screen's prefix,
+    and wine then held the fullscreen window to 1612 px, the tracking limit of a screen 1600 px
+    wide, and gave back from fullscreen the window 1600x1200 takes (1440x900)."""
 
     def __init__(self, template, work):
         self.template = template
         self.work = work
-        self.prefixes = {}
+        self.prefixes = {}  # XSession -> WinePrefix
+        self.made = 0
         atexit.register(self.stop)
 
     def get(self, session):
-        if session.display not in self.prefixes:
-            prefix = WinePrefix(self.work / f"wine-{session.size}-{session.display[1:]}").copy_of(self.template)
-            self.prefixes[session.display] = prefix
+        if session not in self.prefixes:
+            self.made += 1
+            prefix = WinePrefix(self.work / f"wine-{self.made}-{session.size}").copy_of(self.template)
+            self.prefixes[session] = prefix
+            session.before_stop.append(lambda: self.end(session))
             prefix.start_server(session)
-        return self.prefixes[session.display]
+        return self.prefixes[session]
+
+    def end(self, session):
+        prefix = self.prefixes.pop(session, None)
+        if prefix is not None:
+            prefix.stop_server()
 
     def stop(self):
         while self.prefixes:
-            self.prefixes.popitem()[1].stop_server()
+            self.end(next(iter(self.prefixes)))
 
 
 @pytest.fixture(scope="session")

@@ -8,6 +8,8 @@ from pathlib import Path
 
 import pytest
 
+from processes import usable_cpus
+
 pytestmark = pytest.mark.programs("windows")
 
 REPO = Path(__file__).resolve().parents[2]
@@ -49,7 +51,7 @@ def test_the_exe_is_the_same_bytes_when_built_again_elsewhere(program, windows_b
         for step in (["cmake", "-S", REPO, "-B", again, "-G", "Ninja", "--no-warn-unused-cli",
                       f"-DCMAKE_TOOLCHAIN_FILE={REPO / 'cmake/mingw-w64-x86_64.cmake'}",
                       "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DGAIKAKU_WERROR=ON"],
-                     ["cmake", "--build", again, "-j", str(os.cpu_count()), "--target", "gaikaku"]):
+                     ["cmake", "--build", again, "-j", str(usable_cpus()), "--target", "gaikaku"]):
             assert subprocess.run(step, stdout=out, stderr=subprocess.STDOUT).returncode == 0, log.read_text()[-3000:]
     assert (again / "win32/gaikaku.exe").read_bytes() == windows_build.program.read_bytes()
 

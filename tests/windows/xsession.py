@@ -12,22 +12,35 @@ As a command, for the benchmarks:
 """
 
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from processes import Processes  # noqa: E402
-from waiting import wait_until  # noqa: E402
+from waiting import NotInTime, wait_until  # noqa: E402
 
 # Display numbers are tried from here up: well away from the few that people and other tools
 # take by hand.
 FIRST_DISPLAY = 140
 LAST_DISPLAY = 900
+# How long the screen's parts may take to start before the start fails: a bound on how long a
+# real failure takes to tell, far above what a loaded two-core machine needs (openbox once took
+# more than 10 s there, beside a build of 15 compilers).
+START_TIMEOUT = 90
+
+
+def log_tail(path, lines=30):
+    """The last lines of a part's log, to quote in a failure."""
+    path = Path(path)
+    text = path.read_text(errors="replace") if path.exists() else "(no log written)"
+    return f"{path}:\n" + "".join(f"  | {line}\n" for line in text.splitlines()[-lines:])
 
 
 def session_environment(extra=None):
@@ -52,6 +65,8 @@ class XSession:
         # What every program started on this screen gets over its own environment (a session
         # bus and an input method, say).
         self.program_env = {}
+        # What must end before the screen does (a wineserver of this screen), called once.
+        self.before_stop = []
 
     @classmethod
     def attach(cls, display):
@@ -78,14 +93,27 @@ class XSession:
         self.work.mkdir(parents=True, exist_ok=True)
         try:
             self._start_xvfb()
-            # openbox with its stock configuration, not the caller's.
-            self.processes.start(["openbox"], env={**self.env, "XDG_CONFIG_HOME": str(self.work / "openbox-config")},
-                                 log=self.work / "openbox.log")
-            wait_until(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0,
-                       f"openbox to manage {self.display}", timeout=10)
+            self._start_openbox()
         except BaseException:
             self.stop()
             raise
+
+    def _start_openbox(self):
+        """openbox with its stock configuration, not the caller's; it manages the screen once
+        wmctrl finds a window manager there (openbox sets _NET_SUPPORTING_WM_CHECK)."""
+        log = self.work / "openbox.log"
+        openbox = self.processes.start(["openbox"], env={**self.env, "XDG_CONFIG_HOME": str(self.work / "openbox-config")},
+                                       log=log)
+
+        def managing():
+            if not self.processes.running(openbox):
+                raise AssertionError(f"openbox on {self.display} ended before it managed the screen "
+                                     f"(status {openbox.poll()})\n{log_tail(log)}")
+            return self.run(["wmctrl", "-m"], check=False, timeout=START_TIMEOUT).returncode == 0
+        try:
+            wait_until(managing, f"openbox to manage {self.display}", timeout=START_TIMEOUT, interval=0.1)
+        except NotInTime as late:
+            raise NotInTime(f"{late}\n{log_tail(log)}") from None
 
     def _start_xvfb(self):
         log = self.work / f"xvfb-{self.size}.log"
@@ -101,7 +129,13 @@ class XSession:
                      "-nolisten", "tcp"], log=log, pass_fds=(ready_w,))
                 os.close(ready_w)
                 answer = b""
+                deadline = time.monotonic() + START_TIMEOUT
                 while not answer.endswith(b"\n"):
+                    if not select.select([ready], [], [], max(0, deadline - time.monotonic()))[0]:
+                        self.processes.end(xvfb)
+                        self._unlock()
+                        raise NotInTime(f"Xvfb :{number} ({self.size}) to take connections: not within "
+                                        f"{START_TIMEOUT} s\n{log_tail(log)}")
                     chunk = os.read(ready, 16)
                     if not chunk:
                         break
@@ -144,11 +178,15 @@ class XSession:
             self._lock_file = None
 
     def stop(self):
-        self.processes.end_all()
-        self._unlock()
-        self.display = None
+        try:
+            while self.before_stop:
+                self.before_stop.pop()()
+        finally:
+            self.processes.end_all()
+            self._unlock()
+            self.display = None
 
-    def run(self, argv, *, check=True, timeout=5, env=None):
+    def run(self, argv, *, check=True, timeout=30, env=None):
         """Runs an X tool (xdotool, xprop, ...) on this screen and returns its completed process;
         with `check`, fails on an error status naming the command and its errors."""
         done = subprocess.run([str(a) for a in argv], env={**self.env, **(env or {})}, capture_output=True,
@@ -158,7 +196,7 @@ class XSession:
                                  f"{done.stderr.decode(errors='replace').strip()}")
         return done
 
-    def text(self, *argv, timeout=5):
+    def text(self, *argv, timeout=30):
         """An X tool's standard output as text."""
         return self.run(argv, timeout=timeout).stdout.decode()
 
