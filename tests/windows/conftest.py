@@ -7,9 +7,11 @@ fixture, Ctrl+C or SIGTERM."""
 import atexit
 import fcntl
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import uuid
 from contextlib import contextmanager
@@ -33,6 +35,8 @@ WINDOWS_BUILD = REPO / "build/windows"  # the windows preset's folder
 # Every process a run starts carries this in its environment, so that a test can look for
 # leftovers of a run by it.
 RUN_MARK = "GAIKAKU_WINDOW_TESTS_RUN"
+_MADE_BASETEMP = pytest.StashKey[Path]()
+_EXIT_STATUS = pytest.StashKey[int]()
 
 
 def pytest_addoption(parser):
@@ -44,7 +48,14 @@ def pytest_addoption(parser):
                          "to copy, in place of making one")
 
 
+@pytest.hookimpl(tryfirst=True)  # before pytest makes its folder factory from the option
 def pytest_configure(config):
+    # The run's folder: one of its own in the temporary folder, removed at the end (pytest's own
+    # default keeps its last three, some 700 MB each with wine's prefixes). A folder given by
+    # --basetemp is the caller's, and stays. xdist's workers get theirs inside it.
+    if config.option.basetemp is None and not _is_worker(config):
+        config.option.basetemp = tempfile.mkdtemp(prefix="gaikaku-window-tests-")
+        config.stash[_MADE_BASETEMP] = Path(config.option.basetemp)
     config.addinivalue_line("markers", "programs(*names): the programs (desktop, windows) a test is for")
     os.environ.setdefault(RUN_MARK, uuid.uuid4().hex)
     # SIGTERM as Ctrl+C: pytest then ends the test and runs every fixture's clean-up. Only the
@@ -54,10 +65,40 @@ def pytest_configure(config):
         signal.signal(signal.SIGTERM, signal.default_int_handler)
 
 
+def pytest_sessionfinish(session, exitstatus):
+    session.config.stash[_EXIT_STATUS] = exitstatus
+
+
+def _heavy_parts(folder):
+    """What a run makes that no report needs: wine's prefixes and their template, the screens'
+    and the replay tool's folders (the tests' own folders, with a failure's pictures, are not)."""
+    for pattern in ("wine-template", "wine-template-screen", "popen-*/wine[0-9]*", "popen-*/screens[0-9]*",
+                    "popen-*/replay[0-9]*", "wine[0-9]*", "screens[0-9]*", "replay[0-9]*"):
+        yield from folder.glob(pattern)
+
+
+@pytest.hookimpl(trylast=True)
+def pytest_unconfigure(config):
+    """The run's folder removed, when this run made it and passed; else what it holds but the
+    reports. (In the controller, after every worker has ended.)"""
+    if _is_worker(config) or not hasattr(config, "_tmp_path_factory"):
+        return
+    folder = config.stash.get(_MADE_BASETEMP, None)
+    if folder is not None and config.stash.get(_EXIT_STATUS, 1) in (0, 5):
+        shutil.rmtree(folder, ignore_errors=True)
+        return
+    if config.option.basetemp is not None and Path(config.option.basetemp).is_dir():
+        for part in _heavy_parts(Path(config.option.basetemp)):
+            shutil.rmtree(part, ignore_errors=True) if part.is_dir() else part.unlink(missing_ok=True)
+
+
 def pytest_terminal_summary(terminalreporter, config):
     """The closing count, in the words of the other test stages."""
     if config.option.collectonly:
         return
+    kept = config.stash.get(_MADE_BASETEMP, None)
+    if kept is not None and config.stash.get(_EXIT_STATUS, 1) not in (0, 5):
+        terminalreporter.write_line(f"the failed tests' reports are kept in {kept} (remove it when read)")
     count = lambda kind: len(terminalreporter.stats.get(kind, []))  # noqa: E731
     terminalreporter.write_line(f"window tests: {count('passed')} passed, {count('failed') + count('error')} failed, "
                                 f"{count('skipped')} skipped")
@@ -83,11 +124,17 @@ def _locked(path):
             fcntl.flock(lock, fcntl.LOCK_UN)
 
 
+def _is_worker(config):
+    """Whether this process is an xdist worker (its environment alone cannot say: a pytest run
+    by a test inherits it)."""
+    return hasattr(config, "workerinput")
+
+
 @pytest.fixture(scope="session")
-def run_folder(tmp_path_factory):
+def run_folder(request, tmp_path_factory):
     """The folder all workers of this run share (the run's own temporary folder)."""
     base = tmp_path_factory.getbasetemp()
-    return base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
+    return base.parent if _is_worker(request.config) else base
 
 
 @pytest.fixture(scope="session")

@@ -67,6 +67,10 @@ def test_wine_runs_it_in_a_prefix_of_its_own(app, run_folder):
     servers = [pid for pid in os.listdir("/proc") if pid.isdigit() and _command(pid).startswith("wineserver")
                and _environ(pid).get("WINEPREFIX") == str(win.prefix.path)]
     assert len(servers) == 1, f"wineservers of {win.prefix.path}: {servers}"
+    # Its folder of sockets and locks (TMPDIR/wine-XXXXXX/server-*, where it works) is the
+    # prefix's own, and goes with it: not in the system's temporary folder.
+    works_in = Path(os.readlink(f"/proc/{servers[0]}/cwd"))
+    assert works_in.is_relative_to(win.prefix.folder), f"the wineserver works in {works_in}"
 
 
 def _command(pid):
