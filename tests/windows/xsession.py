@@ -15,6 +15,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -24,7 +25,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from processes import Processes  # noqa: E402
-from waiting import NotInTime, wait_until  # noqa: E402
+from waiting import NotInTime, Unmet, wait_until  # noqa: E402
 
 # Display numbers are tried from here up: well away from the few that people and other tools
 # take by hand.
@@ -67,6 +68,8 @@ class XSession:
         self.program_env = {}
         # What must end before the screen does (a wineserver of this screen), called once.
         self.before_stop = []
+        self._xvfb = None
+        self._xvfb_log = None
 
     @classmethod
     def attach(cls, display):
@@ -108,25 +111,36 @@ class XSession:
         def managing():
             if not self.processes.running(openbox):
                 raise AssertionError(f"openbox on {self.display} ended before it managed the screen "
-                                     f"(status {openbox.poll()})\n{log_tail(log)}")
+                                     f"(status {openbox.poll()}); {self._xvfb_state()}\n{log_tail(log)}"
+                                     f"{log_tail(self._xvfb_log)}")
             return self.run(["wmctrl", "-m"], check=False, timeout=START_TIMEOUT).returncode == 0
         try:
             wait_until(managing, f"openbox to manage {self.display}", timeout=START_TIMEOUT, interval=0.1)
         except NotInTime as late:
-            raise NotInTime(f"{late}\n{log_tail(log)}") from None
+            raise NotInTime(f"{late}; {self._xvfb_state()}\n{log_tail(log)}{log_tail(self._xvfb_log)}") from None
+
+    def _xvfb_state(self):
+        xvfb = self._xvfb
+        if xvfb is None:
+            return "no Xvfb"
+        return f"Xvfb {self.display} is running" if self.processes.running(xvfb) else \
+            f"Xvfb {self.display} has ended (status {xvfb.poll()})"
 
     def _start_xvfb(self):
-        log = self.work / f"xvfb-{self.size}.log"
+        log = self._xvfb_log = self.work / f"xvfb-{self.size}.log"
         for number in range(FIRST_DISPLAY, LAST_DISPLAY):
             if Path(f"/tmp/.X11-unix/X{number}").exists() or not self._lock(number):
                 continue
             # Xvfb writes the number to the pipe once it takes connections, or closes it failing
-            # (another server took the number first).
+            # (another server took the number first). -noreset: without it the server starts
+            # anew whenever its last client has gone, and a client that came meanwhile was
+            # refused (openbox: "Failed to open the display", its socket gone or not listening):
+            # 1 to 2 screens in 36 started six at a time on two CPUs, none in 108 with it.
             ready, ready_w = os.pipe()
             try:
                 xvfb = self.processes.start(
                     ["Xvfb", f":{number}", "-displayfd", str(ready_w), "-screen", "0", f"{self.size}x24",
-                     "-nolisten", "tcp"], log=log, pass_fds=(ready_w,))
+                     "-nolisten", "tcp", "-noreset"], log=log, pass_fds=(ready_w,))
                 os.close(ready_w)
                 answer = b""
                 deadline = time.monotonic() + START_TIMEOUT
@@ -144,11 +158,31 @@ class XSession:
                 os.close(ready)
             if answer.strip() == str(number).encode():
                 self.display = f":{number}"
+                self._xvfb = xvfb
+                self._wait_accepting(number, xvfb, log)
                 self._lock_file.write_text(f"{xvfb.pid:10d}\n")
                 return
             self.processes.end(xvfb)
             self._unlock()
         raise RuntimeError(f"no free display number from :{FIRST_DISPLAY} to :{LAST_DISPLAY} ({log})")
+
+    def _wait_accepting(self, number, xvfb, log):
+        """Waits until the server takes connections on its socket, before any client of ours
+        comes (the probe, a client that goes at once, would reset a server run without
+        -noreset)."""
+        def accepting():
+            if not self.processes.running(xvfb):
+                raise AssertionError(f"Xvfb :{number} ended as it started\n{log_tail(log)}")
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+                try:
+                    probe.connect(f"\0/tmp/.X11-unix/X{number}")  # its abstract socket, as Xlib tries first
+                except OSError as refused:
+                    return Unmet(refused)
+            return True
+        try:
+            wait_until(accepting, f"Xvfb :{number} to take connections", timeout=START_TIMEOUT, interval=0.02)
+        except NotInTime as late:
+            raise NotInTime(f"{late}\n{log_tail(log)}") from None
 
     def _lock(self, number):
         """Takes display `number`'s lock file, as an X server does (Xvfb takes none when it is
