@@ -70,10 +70,9 @@ def pytest_sessionfinish(session, exitstatus):
 
 
 def _heavy_parts(folder):
-    """What a run makes that no report needs: wine's prefixes and their template, the screens'
-    and the replay tool's folders (the tests' own folders, with a failure's pictures, are not)."""
-    for pattern in ("wine-template", "wine-template-screen", "popen-*/wine[0-9]*", "popen-*/screens[0-9]*",
-                    "popen-*/replay[0-9]*", "wine[0-9]*", "screens[0-9]*", "replay[0-9]*"):
+    """What a run makes that no report needs: wine's prefixes and their template, some 700 MB
+    (the tests' folders, with a failure's pictures, and the screens' logs stay)."""
+    for pattern in ("wine-template", "popen-*/wine[0-9]*", "wine[0-9]*"):
         yield from folder.glob(pattern)
 
 

@@ -58,9 +58,8 @@ def test_a_run_that_fails_leaves_nothing_running(request, tmp_path, wine_templat
         assert named, f"no '{part}: FILE' in the report:\n{report}"
         assert Path(named.group(1)).is_file(), named.group(0)
     assert _leftovers(mark) == []
-    # The reports stay; wine's prefixes, the screens' and the replay tool's folders do not.
-    heavy = [p for p in (tmp_path / "inner").rglob("*") if p.name in ("wineprefix", "replay0") or
-             p.name.startswith("screen-")]
+    # The reports stay; wine's prefixes do not.
+    heavy = [p for p in (tmp_path / "inner").rglob("wineprefix")]
     assert heavy == [], heavy
 
 

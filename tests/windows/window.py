@@ -117,14 +117,6 @@ class Window:
         options = ["--delay", str(delay)] if delay is not None else []
         self.session.run(["xdotool", "key", *options, *names], timeout=timeout)
 
-    def hold(self, name, seconds):
-        """Holds a key down, as a hand does, so that X repeats it (after 660 ms, 25 times a second)."""
-        self.session.run(["xdotool", "keydown", name])
-        try:
-            time.sleep(seconds)
-        finally:
-            self.session.run(["xdotool", "keyup", name])
-
     def numlock(self, state):
         """NumLock by numlockx (`xdotool key KP_2` would toggle it itself when it is not as the key
         needs), made sure it took."""
