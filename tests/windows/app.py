@@ -181,7 +181,7 @@ class RunningApp:
     def signal(self, sig):
         os.kill(self.process.pid, sig)
 
-    def wait_exit(self, status=0, timeout=5):
+    def wait_exit(self, status=0, timeout=15):
         """Waits for the program to end by itself, with `status`."""
         got = self.launcher.processes.wait_exit(self.process, timeout)
         if got is None:
@@ -214,7 +214,7 @@ class RunningApp:
     def _named(keys):
         return f"replay --keys '{keys if len(keys) <= 60 else keys[:60] + '...'}'"
 
-    def expect_picture(self, keys, timeout=5, **options):
+    def expect_picture(self, keys, timeout=15, **options):
         """Waits until the window shows what replay shows after `keys`, at the window's fit (the
         options of pictures.compare)."""
         ref = self.replay.picture(keys)

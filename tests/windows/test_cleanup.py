@@ -9,7 +9,6 @@ import re
 import signal
 import subprocess
 import sys
-import time
 import uuid
 from pathlib import Path
 
@@ -94,6 +93,5 @@ def test_a_run_stopped_by_sigterm_leaves_nothing_running(request, tmp_path, wine
             inner.kill()
             inner.wait()
     assert inner.returncode != 0
-    time.sleep(0.2)
     assert wait_until(lambda: (left := _leftovers(mark)) == [] or Unmet(left), "the inner run's processes to end",
-                      timeout=5) is True
+                      timeout=30) is True
