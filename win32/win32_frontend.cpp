@@ -250,10 +250,8 @@ class Win32Platform final : public WindowPlatform {
         if (late_.AdjustWindowRect(frame, style, late_.DpiForWindow(window_))) {
           limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
         }
-        // Fullscreen may be as large as its monitor, whatever the system's own limit: that limit
-        // follows the virtual screen's size, which under wine can still be an earlier screen's
-        // as the program starts (a 1920 x 1080 fullscreen once came out 1612 px wide: the limit
-        // for a screen 1600 px wide).
+        // Fullscreen may be as large as its monitor, whatever the system's own limit (which
+        // follows the virtual screen's size).
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (fullscreen_ && GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) != 0) {
