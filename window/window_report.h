@@ -1,6 +1,6 @@
-// A window's account of itself for the window tests: one line per frame it presented (at what
-// size), per key-down it took (a repeat or not) and per message it showed, with the session's
-// clock, and per cursor it showed, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
+// A window's account of itself for the window tests: a line per frame presented (at what size),
+// per key-down taken (a repeat or not), per message and per cursor shown, with the session's
+// clock, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
 #pragma once
 
 #include <cstdint>
