@@ -124,8 +124,10 @@ class RunningApp:
 
     def report_lines(self):
         """The program's report so far, as (what, rest) pairs: ("frame", "N WxH"), ("key",
-        "MS press|repeat"), ("status", "MS TEXT"). A line being written is left for the next read."""
-        text = self.report_path.read_text(encoding="utf-8", errors="replace") if self.report_path.exists() else ""
+        "MS press|repeat"), ("status", "MS TEXT"), ("cursor", "arrow|grab|grabbing"). A line
+        being written is left for the next read."""
+        path = self.report_path
+        text = path.read_text(encoding="utf-8", errors="replace") if path and path.exists() else ""
         whole = text[:text.rfind("\n") + 1].replace("\r", "")
         return [tuple((line.split(" ", 1) + [""])[:2]) for line in whole.splitlines()]
 
@@ -143,7 +145,7 @@ class RunningApp:
 
     def _report_end(self):
         lines = [" ".join(pair) for pair in self.report_lines()]
-        return f"{len(lines)} lines in {self.report_path}, the last: {lines[-5:]}"
+        return f"{len(lines)} lines in {self.report_path}, the last: {lines[-12:]}"
 
     def wait_frame_at(self, size, after=0):
         """Waits until the program reports a frame presented after its `after`th in an area of
@@ -208,7 +210,8 @@ class RunningApp:
         n = len(list(self.report.glob("picture-*-window.png"))) + 1
         paths = comparison.save(self.report, f"picture-{n:02d}")
         return (f"{what}: {comparison}\n  the window: {paths['window']}\n  expected:   {paths['expected']}\n"
-                f"  difference: {paths['diff']} (red: wrong, yellow: inexact at an edge)")
+                f"  difference: {paths['diff']} (red: wrong, yellow: inexact at an edge)\n"
+                f"  the program's report: {self._report_end()}")
 
     @staticmethod
     def _named(keys):
