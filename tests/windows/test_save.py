@@ -57,8 +57,8 @@ STATUS_MS = 4000  # how long the message stays (the window session's kStatusMs)
 
 
 def test_the_plain_title_comes_back_after_a_few_seconds(app):
-    """Timed by the program's own clock, as its report gives it: the plain title comes back no
-    sooner than 4 s after the message (and then it is the window's title)."""
+    """Timed by the program's own clock, as its report gives it: the plain title comes back 4 s
+    after the message, at the latest by 8 s (and then it is the window's title)."""
     win = app.start()
     win.press_all(*GATHERING)
     win.window.key("ctrl+s")
@@ -69,7 +69,7 @@ def test_the_plain_title_comes_back_after_a_few_seconds(app):
         back = next((i for i in range(told + 1, len(shown)) if shown[i][1] == ""), None) if told is not None else None
         return back is not None and (int(shown[told][0]), int(shown[back][0]))
     told, back = win.wait_reported(timed, "the message of the picture, then the plain title")
-    assert back - told >= STATUS_MS, f"the plain title came back {back - told} ms after the message"
+    assert STATUS_MS <= back - told <= 2 * STATUS_MS, f"the plain title came back {back - told} ms after the message"
     wait_until(lambda: (t := win.window.title()) == TITLE or Unmet(t), "the plain title on the window")
 
 
