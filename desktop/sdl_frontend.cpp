@@ -22,6 +22,7 @@
 #include "desktop/window_picture.h"
 #include "shell/program.h"
 #include "window/placement.h"
+#include "window/window_report.h"
 #include "window/window_session.h"
 
 namespace gaikaku {
@@ -101,15 +102,18 @@ class SdlPlatform final : public WindowPlatform {
   void Present(const Frame& frame, const PictureLayout& layout) override {
     picture_.Upload(frame);
     picture_.Present(layout);
+    report_.Frame(picture_.output());
   }
 
   void ShowCursor(Cursor cursor) override {
+    report_.Cursor(CursorName(cursor));
     if (!grabCursor_) return;
     SDL_SetCursor(cursor == Cursor::Arrow ? SDL_GetDefaultCursor() : grabCursor_.get());
   }
 
   void ShowStatus(std::string_view text) override {
     SDL_SetWindowTitle(window_, text.empty() ? kWindowTitle : std::string(text).c_str());
+    report_.Status(NowMs(), text);
   }
 
   void ToggleFullscreen() override {
@@ -185,6 +189,7 @@ class SdlPlatform final : public WindowPlatform {
         }
         break;
       case SDL_KEYDOWN:
+        report_.Key(NowMs(), event.key.repeat != 0);
         session.KeyDown(ReadKeyDown(event.key.keysym, event.key.repeat != 0));
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -215,6 +220,13 @@ class SdlPlatform final : public WindowPlatform {
   WindowPicture picture_;
   DesktopOptions options_;
   CursorPtr grabCursor_;
+  WindowReport report_{OpenReport()};
+
+  // The tests' report file, when the environment names one.
+  static std::FILE* OpenReport() {
+    const char* path = std::getenv("GAIKAKU_WINDOW_REPORT");
+    return path != nullptr && path[0] != '\0' ? std::fopen(path, "a") : nullptr;
+  }
 };
 
 void SetIcon(SDL_Window* window) {

@@ -24,6 +24,7 @@
 #include "win32/utf16.h"
 #include "win32/win32_keys.h"
 #include "window/placement.h"
+#include "window/window_report.h"
 #include "window/window_session.h"
 
 namespace gaikaku {
@@ -131,15 +132,18 @@ class Win32Platform final : public WindowPlatform {
     layout_ = layout;
     InvalidateRect(window_, nullptr, FALSE);
     UpdateWindow(window_);
+    report_.Frame(Geometry().output);
   }
 
   void ShowCursor(Cursor cursor) override {
+    report_.Cursor(CursorName(cursor));
     cursor_ = cursor;
     if (PointerOverClient()) SetCursor(CursorHandle());
   }
 
   void ShowStatus(std::string_view text) override {
     SetWindowTextW(window_, text.empty() ? kWindowTitle : Utf16(text).c_str());
+    report_.Status(NowMs(), text);
   }
 
   // Fullscreen without a border over the window's monitor, and back to where it was.
@@ -214,6 +218,7 @@ class Win32Platform final : public WindowPlatform {
           closed_ = true;
           return 0;
         }
+        report_.Key(NowMs(), (lParam & (LPARAM{1} << 30)) != 0);  // bit 30: the key was down already
         if (session_ != nullptr) session_->KeyDown(ReadKeyDown(wParam, lParam));
         return 0;
       case WM_KEYUP:
@@ -245,10 +250,8 @@ class Win32Platform final : public WindowPlatform {
         if (late_.AdjustWindowRect(frame, style, late_.DpiForWindow(window_))) {
           limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
         }
-        // Fullscreen may be as large as its monitor, whatever the system's own limit: that limit
-        // follows the virtual screen's size, which under wine can still be an earlier screen's
-        // as the program starts (a 1920 x 1080 fullscreen once came out 1612 px wide: the limit
-        // for a screen 1600 px wide).
+        // Fullscreen may be as large as its monitor, whatever the system's own limit (which
+        // follows the virtual screen's size).
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         if (fullscreen_ && GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) != 0) {
@@ -477,6 +480,14 @@ class Win32Platform final : public WindowPlatform {
   bool releasing_ = false;       // ReleaseCapture of our own is under way
   bool tracking_ = false;        // a WM_MOUSELEAVE is asked for
   PointerReading pointers_;      // which finger or pen drags
+  WindowReport report_{OpenReport()};
+
+  // The tests' report file, when the environment names one (a Windows path).
+  static std::FILE* OpenReport() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableW(L"GAIKAKU_WINDOW_REPORT", path, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? _wfopen(path, L"a") : nullptr;
+  }
 };
 
 int RunInWindow(const WindowsOptions& options) {

@@ -9,7 +9,7 @@ from pathlib import Path
 
 from pictures import compare, read_png
 from processes import Processes
-from waiting import NotInTime, wait_until
+from waiting import NotInTime, Unmet, wait_until
 from window import Window
 
 DEFAULT_SCREEN = "1600x1200"
@@ -39,6 +39,8 @@ class Launcher:
         session = self.screens.get(screen) if isinstance(screen, str) else screen
         home, env, prefix = self.home_for(session)
         running = RunningApp(self, session, home, prefix)
+        running.report_path = self.report / f"program-{len(self.started) + 1}-report.txt"
+        env = {**env, "GAIKAKU_WINDOW_REPORT": self.kind.report_name(running.report_path)}
         running.launch(self.kind.command(args, program), {**session.env, **env, **session.program_env}, cwd)
         self.started.append(running)
         return running
@@ -95,6 +97,7 @@ class RunningApp:
         self.process = None
         self.window = None
         self.log_path = None
+        self.report_path = None  # the program's own account: frames, key-downs, messages
 
     # ---- the process ----
 
@@ -117,6 +120,62 @@ class RunningApp:
         text = self.log_path.read_text(errors="replace") if self.log_path and self.log_path.exists() else ""
         return f"program output ({self.log_path}):\n" + "".join(f"  | {line}\n" for line in text.splitlines()[-30:])
 
+    # ---- the program's report (GAIKAKU_WINDOW_REPORT) ----
+
+    def report_lines(self):
+        """The program's report so far, as (what, rest) pairs: ("frame", "N WxH"), ("key",
+        "MS press|repeat"), ("status", "MS TEXT"), ("cursor", "arrow|grab|grabbing"). A line
+        being written is left for the next read."""
+        path = self.report_path
+        text = path.read_text(encoding="utf-8", errors="replace") if path and path.exists() else ""
+        whole = text[:text.rfind("\n") + 1].replace("\r", "")
+        return [tuple((line.split(" ", 1) + [""])[:2]) for line in whole.splitlines()]
+
+    def reported(self, what):
+        """The report's lines of one kind (their text after the kind)."""
+        return [rest for kind, rest in self.report_lines() if kind == what]
+
+    def wait_reported(self, condition, what, timeout=30):
+        """Waits until condition(report) is true (and returns it); fails saying the report's end."""
+        def holds():
+            if not self.alive():
+                raise AssertionError(f"the program is no longer running: {what}\n{self.log()}")
+            return condition(self.report_lines()) or Unmet(self._report_end())
+        return wait_until(holds, f"the program to report {what}", timeout=timeout, interval=0.02)
+
+    def _report_end(self):
+        lines = [" ".join(pair) for pair in self.report_lines()]
+        return f"{len(lines)} lines in {self.report_path}, the last: {lines[-12:]}"
+
+    def wait_frame_at(self, size, after=0):
+        """Waits until the program reports a frame presented after its `after`th in an area of
+        `size` ("WxH" device pixels); returns that frame's number."""
+        def found(report):
+            for kind, rest in report:
+                if kind == "frame":
+                    number, area = rest.split()
+                    if int(number) > after and area == size:
+                        return int(number)
+            return None
+        return self.wait_reported(found, f"a frame of {size} after frame {after}")
+
+    def keys_reported(self):
+        """The key-downs reported so far: "press" or "repeat" each."""
+        return [rest.split()[1] for rest in self.reported("key")]
+
+    def hold(self, key, repeats):
+        """Holds a key (its xdotool name) down, as a hand does, until the program has reported
+        `repeats` repeats of it (X repeats a held key after 660 ms, 25 times a second); then lets
+        go. Returns how many key-downs the program had reported before."""
+        before = len(self.keys_reported())
+        self.session.run(["xdotool", "keydown", key])
+        try:
+            self.wait_reported(lambda _: self.keys_reported()[before:].count("repeat") >= repeats,
+                               f"{repeats} repeats of {key} held")
+        finally:
+            self.session.run(["xdotool", "keyup", key])
+        return before
+
     def window_check(self, what):
         """(Windows) gaikaku-window-check.exe's answer about the window."""
         return self.launcher.kind.window_check(what, self.env, self.report)
@@ -124,7 +183,7 @@ class RunningApp:
     def signal(self, sig):
         os.kill(self.process.pid, sig)
 
-    def wait_exit(self, status=0, timeout=5):
+    def wait_exit(self, status=0, timeout=15):
         """Waits for the program to end by itself, with `status`."""
         got = self.launcher.processes.wait_exit(self.process, timeout)
         if got is None:
@@ -151,13 +210,14 @@ class RunningApp:
         n = len(list(self.report.glob("picture-*-window.png"))) + 1
         paths = comparison.save(self.report, f"picture-{n:02d}")
         return (f"{what}: {comparison}\n  the window: {paths['window']}\n  expected:   {paths['expected']}\n"
-                f"  difference: {paths['diff']} (red: wrong, yellow: inexact at an edge)")
+                f"  difference: {paths['diff']} (red: wrong, yellow: inexact at an edge)\n"
+                f"  the program's report: {self._report_end()}")
 
     @staticmethod
     def _named(keys):
         return f"replay --keys '{keys if len(keys) <= 60 else keys[:60] + '...'}'"
 
-    def expect_picture(self, keys, timeout=5, **options):
+    def expect_picture(self, keys, timeout=15, **options):
         """Waits until the window shows what replay shows after `keys`, at the window's fit (the
         options of pictures.compare)."""
         ref = self.replay.picture(keys)

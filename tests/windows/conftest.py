@@ -7,9 +7,11 @@ fixture, Ctrl+C or SIGTERM."""
 import atexit
 import fcntl
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import uuid
 from contextlib import contextmanager
@@ -22,6 +24,7 @@ sys.path.insert(0, str(HERE))
 
 from app import Launcher  # noqa: E402
 from pictures import Replay  # noqa: E402
+from processes import usable_cpus  # noqa: E402
 from programs import Desktop, Windows  # noqa: E402
 from wine import WinePrefix  # noqa: E402
 from xsession import XSession, session_environment  # noqa: E402
@@ -32,6 +35,8 @@ WINDOWS_BUILD = REPO / "build/windows"  # the windows preset's folder
 # Every process a run starts carries this in its environment, so that a test can look for
 # leftovers of a run by it.
 RUN_MARK = "GAIKAKU_WINDOW_TESTS_RUN"
+_MADE_BASETEMP = pytest.StashKey[Path]()
+_EXIT_STATUS = pytest.StashKey[int]()
 
 
 def pytest_addoption(parser):
@@ -43,7 +48,14 @@ def pytest_addoption(parser):
                          "to copy, in place of making one")
 
 
+@pytest.hookimpl(tryfirst=True)  # before pytest makes its folder factory from the option
 def pytest_configure(config):
+    # The run's folder: one of its own in the temporary folder, removed at the end (pytest's own
+    # default keeps its last three, some 700 MB each with wine's prefixes). A folder given by
+    # --basetemp is the caller's, and stays. xdist's workers get theirs inside it.
+    if config.option.basetemp is None and not _is_worker(config):
+        config.option.basetemp = tempfile.mkdtemp(prefix="gaikaku-window-tests-")
+        config.stash[_MADE_BASETEMP] = Path(config.option.basetemp)
     config.addinivalue_line("markers", "programs(*names): the programs (desktop, windows) a test is for")
     os.environ.setdefault(RUN_MARK, uuid.uuid4().hex)
     # SIGTERM as Ctrl+C: pytest then ends the test and runs every fixture's clean-up. Only the
@@ -53,10 +65,39 @@ def pytest_configure(config):
         signal.signal(signal.SIGTERM, signal.default_int_handler)
 
 
+def pytest_sessionfinish(session, exitstatus):
+    session.config.stash[_EXIT_STATUS] = exitstatus
+
+
+def _heavy_parts(folder):
+    """What a run makes that no report needs: wine's prefixes and their template, some 700 MB
+    (the tests' folders, with a failure's pictures, and the screens' logs stay)."""
+    for pattern in ("wine-template", "popen-*/wine[0-9]*", "wine[0-9]*"):
+        yield from folder.glob(pattern)
+
+
+@pytest.hookimpl(trylast=True)
+def pytest_unconfigure(config):
+    """The run's folder removed, when this run made it and passed; else what it holds but the
+    reports. (In the controller, after every worker has ended.)"""
+    if _is_worker(config) or not hasattr(config, "_tmp_path_factory"):
+        return
+    folder = config.stash.get(_MADE_BASETEMP, None)
+    if folder is not None and config.stash.get(_EXIT_STATUS, 1) in (0, 5):
+        shutil.rmtree(folder, ignore_errors=True)
+        return
+    if config.option.basetemp is not None and Path(config.option.basetemp).is_dir():
+        for part in _heavy_parts(Path(config.option.basetemp)):
+            shutil.rmtree(part, ignore_errors=True) if part.is_dir() else part.unlink(missing_ok=True)
+
+
 def pytest_terminal_summary(terminalreporter, config):
     """The closing count, in the words of the other test stages."""
     if config.option.collectonly:
         return
+    kept = config.stash.get(_MADE_BASETEMP, None)
+    if kept is not None and config.stash.get(_EXIT_STATUS, 1) not in (0, 5):
+        terminalreporter.write_line(f"the failed tests' reports are kept in {kept} (remove it when read)")
     count = lambda kind: len(terminalreporter.stats.get(kind, []))  # noqa: E731
     terminalreporter.write_line(f"window tests: {count('passed')} passed, {count('failed') + count('error')} failed, "
                                 f"{count('skipped')} skipped")
@@ -82,11 +123,17 @@ def _locked(path):
             fcntl.flock(lock, fcntl.LOCK_UN)
 
 
+def _is_worker(config):
+    """Whether this process is an xdist worker (its environment alone cannot say: a pytest run
+    by a test inherits it)."""
+    return hasattr(config, "workerinput")
+
+
 @pytest.fixture(scope="session")
-def run_folder(tmp_path_factory):
+def run_folder(request, tmp_path_factory):
     """The folder all workers of this run share (the run's own temporary folder)."""
     base = tmp_path_factory.getbasetemp()
-    return base.parent if os.environ.get("PYTEST_XDIST_WORKER") else base
+    return base.parent if _is_worker(request.config) else base
 
 
 @pytest.fixture(scope="session")
@@ -152,7 +199,7 @@ def _build_windows(run_folder):
         log = run_folder / "windows-build.log"
         with open(log, "wb") as out:
             for step in (["cmake", "--preset", "windows"],
-                         ["cmake", "--build", "--preset", "windows", "-j", str(os.cpu_count())]):
+                         ["cmake", "--build", "--preset", "windows", "-j", str(usable_cpus())]):
                 if subprocess.run(step, cwd=REPO, stdout=out, stderr=subprocess.STDOUT).returncode != 0:
                     raise RuntimeError(f"{' '.join(step)} failed:\n{log.read_text()[-3000:]}")
     _once_a_run(run_folder, "windows-build", make)
@@ -213,24 +260,39 @@ def wine_template(request, run_folder, windows_build):
 
 
 class WinePrefixes:
-    """One prefix (a copy of the template) and its wineserver for each screen wine runs on."""
+    """One prefix (a copy of the template) and its wineserver for each screen wine runs on, the
+    server ended before its screen is.
+
+    Kept by the screen itself, not by its display number: a screen that ends (a module's own)
+    frees its number for the next one, and a prefix's server knows the screen it started on. A
+    1920x1080 screen that took over a 1600x1200 screen's number once got that screen's prefix,
+    and wine then held the fullscreen window to 1612 px, the tracking limit of a screen 1600 px
+    wide, and gave back from fullscreen the window 1600x1200 takes (1440x900)."""
 
     def __init__(self, template, work):
         self.template = template
         self.work = work
-        self.prefixes = {}
+        self.prefixes = {}  # XSession -> WinePrefix
+        self.made = 0
         atexit.register(self.stop)
 
     def get(self, session):
-        if session.display not in self.prefixes:
-            prefix = WinePrefix(self.work / f"wine-{session.size}-{session.display[1:]}").copy_of(self.template)
-            self.prefixes[session.display] = prefix
+        if session not in self.prefixes:
+            self.made += 1
+            prefix = WinePrefix(self.work / f"wine-{self.made}-{session.size}").copy_of(self.template)
+            self.prefixes[session] = prefix
+            session.before_stop.append(lambda: self.end(session))
             prefix.start_server(session)
-        return self.prefixes[session.display]
+        return self.prefixes[session]
+
+    def end(self, session):
+        prefix = self.prefixes.pop(session, None)
+        if prefix is not None:
+            prefix.stop_server()
 
     def stop(self):
         while self.prefixes:
-            self.prefixes.popitem()[1].stop_server()
+            self.end(next(iter(self.prefixes)))
 
 
 @pytest.fixture(scope="session")

@@ -1,7 +1,8 @@
 """Window tests that fail on purpose, for test_cleanup.py to run in a pytest of their own: with
 both programs running, on several screens, in a picture check, in a fixture, or stopped from
-outside; whatever they started must be gone when that pytest ends. (Not collected otherwise: the
-name does not start with test_.)"""
+outside; whatever they started must be gone when that pytest ends. And one that passes, after
+which the run must leave nothing in the temporary folder. (Not collected otherwise: the name does
+not start with test_.)"""
 
 import os
 import time
@@ -14,6 +15,11 @@ def test_fails_with_the_program_running_on_two_screens(app):
     app.start().press("2", "2")
     app.start("--fullscreen", screen="1024x768")
     raise AssertionError("on purpose")
+
+
+def test_passes_with_the_program_on_two_screens(app):
+    app.start().press("2", "2")
+    app.start("--fullscreen", screen="1024x768").press("3", "3")
 
 
 def test_fails_in_a_picture_check(app):

@@ -10,6 +10,11 @@ import time
 _PR_SET_PDEATHSIG = 1
 
 
+def usable_cpus():
+    """The CPUs this run may use (as nproc counts them: taskset's set, not the machine's)."""
+    return len(os.sched_getaffinity(0))
+
+
 def _die_with_parent():
     """In the child before it runs: SIGKILL when the test process dies, even killed outright."""
     ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)

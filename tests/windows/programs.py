@@ -54,6 +54,11 @@ class Desktop:
     def command(self, args, program=None):
         return [program or self.program, *args]
 
+    @staticmethod
+    def report_name(path):
+        """The report file's name as the program takes it from GAIKAKU_WINDOW_REPORT."""
+        return str(path)
+
     def copy_to(self, folder):
         """The program copied into a folder (it needs nothing beside it)."""
         target = Path(folder) / self.program.name
@@ -105,6 +110,11 @@ class Windows:
 
     def command(self, args, program=None):
         return ["wine", program or self.program, *args]
+
+    @staticmethod
+    def report_name(path):
+        """A Windows name: wine's Z: drive is the root folder."""
+        return "Z:" + str(path).replace("/", "\\")
 
     def copy_to(self, folder):
         target = Path(folder) / self.program.name

@@ -1,14 +1,14 @@
 """No process is left behind: a pytest of window tests that fail on purpose (failing_on_purpose.py)
 is run, and stopped from outside, and afterwards nothing it started is still running: no X
 server, window manager, program, wine server or wine process. Its leftovers are found by the
-mark every process of a run carries in its environment."""
+mark every process of a run carries in its environment. And nothing is left in the temporary
+folder: a run that passed removes its folder, one that failed keeps only its reports."""
 
 import os
 import re
 import signal
 import subprocess
 import sys
-import time
 import uuid
 from pathlib import Path
 
@@ -38,9 +38,10 @@ def _inner(request, tmp_path, wine_template, *select, env=None):
     """The inner pytest's command and environment."""
     mark = uuid.uuid4().hex
     command = [sys.executable, "-m", "pytest", "-p", "no:cacheprovider", "-p", "no:xdist", "-q",
-               str(HERE / "failing_on_purpose.py"), "--basetemp", str(tmp_path / "inner"),
-               "--build-dir", request.config.getoption("--build-dir"),
+               str(HERE / "failing_on_purpose.py"), "--build-dir", request.config.getoption("--build-dir"),
                "--wine-template", str(wine_template.folder), *select]
+    if "TMPDIR" not in (env or {}):
+        command += ["--basetemp", str(tmp_path / "inner")]
     return mark, command, {**os.environ, RUN_MARK: mark, **(env or {})}
 
 
@@ -56,6 +57,24 @@ def test_a_run_that_fails_leaves_nothing_running(request, tmp_path, wine_templat
         assert named, f"no '{part}: FILE' in the report:\n{report}"
         assert Path(named.group(1)).is_file(), named.group(0)
     assert _leftovers(mark) == []
+    # The reports stay; wine's prefixes do not.
+    heavy = [p for p in (tmp_path / "inner").rglob("wineprefix")]
+    assert heavy == [], heavy
+
+
+def test_a_run_that_passes_leaves_nothing_in_the_temporary_folder(request, tmp_path, wine_template, program):
+    """Its own temporary folder (TMPDIR), empty before: empty again after the run, which made
+    its folders, X screens and a wine prefix there."""
+    temporary = tmp_path / "tmp"
+    temporary.mkdir()
+    mark, command, env = _inner(request, tmp_path, wine_template, "-k", f"passes and {program}",
+                                env={"TMPDIR": str(temporary)})
+    done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300, cwd=HERE)
+    report = done.stdout + done.stderr
+    assert done.returncode == 0 and "1 passed" in report, report
+    assert _leftovers(mark) == []
+    left = sorted(str(p.relative_to(temporary)) for p in temporary.rglob("*"))
+    assert left == [], f"left in the temporary folder: {left[:20]}"
 
 
 def test_a_run_stopped_by_sigterm_leaves_nothing_running(request, tmp_path, wine_template, program):
@@ -74,6 +93,5 @@ def test_a_run_stopped_by_sigterm_leaves_nothing_running(request, tmp_path, wine
             inner.kill()
             inner.wait()
     assert inner.returncode != 0
-    time.sleep(0.2)
     assert wait_until(lambda: (left := _leftovers(mark)) == [] or Unmet(left), "the inner run's processes to end",
-                      timeout=5) is True
+                      timeout=30) is True

@@ -1,15 +1,16 @@
 """The desktop program's command line, and its start where there is no display."""
 
 import subprocess
-import time
 
 import pytest
+
+from waiting import wait_until
 
 pytestmark = pytest.mark.programs("desktop")
 
 
 def _run(program, *args, env):
-    return subprocess.run([program, *args], capture_output=True, text=True, timeout=5, env=env)
+    return subprocess.run([program, *args], capture_output=True, text=True, timeout=30, env=env)
 
 
 def test_help_prints_the_usage_on_stdout_and_exits_0(program, desktop, desktop_env):
@@ -40,16 +41,20 @@ def test_with_no_display_it_says_so_and_exits_1(program, desktop, desktop_env):
 
 
 def test_sdl_videodriver_offscreen_set_on_purpose_is_obeyed(program, desktop, desktop_env, tmp_path):
-    """It runs (invisibly) until SIGTERM, which ends it with status 0."""
+    """It runs (invisibly: its report tells of the menu's frame) until SIGTERM, which ends it
+    with status 0."""
     env = {k: v for k, v in desktop_env.items() if k != "DISPLAY"}
     env["SDL_VIDEODRIVER"] = "offscreen"
+    report = tmp_path / "report.txt"
+    env["GAIKAKU_WINDOW_REPORT"] = str(report)
     process = subprocess.Popen([desktop.program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                text=True, start_new_session=True)
     try:
-        time.sleep(1)
+        wait_until(lambda: process.poll() is not None or (report.exists() and "frame 1 " in report.read_text()),
+                   "the program to report its first frame", timeout=30)
         assert process.poll() is None, f"it did not keep running: {process.stderr.read()}"
         process.terminate()
-        assert process.wait(timeout=5) == 0
+        assert process.wait(timeout=30) == 0
     finally:
         if process.poll() is None:
             process.kill()

@@ -2,7 +2,6 @@
 picture of the equivalent move keys; one away from the vertices, or while gathering, gives
 nothing. Every drag and what it must give is in the table below, for both programs."""
 
-import time
 from dataclasses import dataclass
 
 import pytest
@@ -68,14 +67,13 @@ def test_a_drag_gives_the_pictures_of_its_keys(app, drag):
         # let go early does is the test below's).
         win.window.drag_picture(at(move.start), at(move.end), move.steps, release=False)
         try:
-            if not move.gives:
-                time.sleep(0.3)  # room for a wrong move to show
             win.script += move.gives
             win.expect_picture(win.script)
         finally:
             win.window.mouse_button(down=False)
-        time.sleep(0.1)
-        win.expect_picture(win.script)  # and letting go changes nothing
+        win.expect_picture(win.script)
+    # The key after the drag takes exactly one step from where the drags left the vertex: had a
+    # drag that gives nothing moved it, or a release, the picture would show that too.
     win.press(*drag.after)
 
 
@@ -84,17 +82,16 @@ def test_a_drag_let_go_early_takes_the_steps_it_owes(app):
     win.press_all(*EDITING)
     ax, ay = win.point("A")
     win.window.mouse_move(*win.window.to_window(ax, ay))
-    time.sleep(0.05)
     win.window.mouse_button(down=True)
-    time.sleep(0.3)  # the vertex is taken
-    with win.paused():  # the move and the release reach the program together
+    win.wait_reported(lambda _: win.reported("cursor")[-1:] == ["grabbing"], "the vertex taken (the closed hand)")
+    # The move and the release reach the program together (each xdotool ends with a round trip
+    # to the X server: it has both before the program goes on).
+    with win.paused():
         win.window.mouse_move(*win.window.to_window(ax + 65, ay))
         win.window.mouse_button(down=False)
-        time.sleep(0.2)
     win.script += right(OWED)
     win.expect_picture(win.script)
-    time.sleep(0.3)  # and no more come
-    win.press("Left", "{left}")
+    win.press("Left", "{left}")  # and no more came: the next key is one step from there
 
 
 def test_a_drag_far_above_the_picture_stops_at_the_last_step_inside(app):

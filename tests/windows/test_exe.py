@@ -8,6 +8,8 @@ from pathlib import Path
 
 import pytest
 
+from processes import usable_cpus
+
 pytestmark = pytest.mark.programs("windows")
 
 REPO = Path(__file__).resolve().parents[2]
@@ -49,7 +51,7 @@ def test_the_exe_is_the_same_bytes_when_built_again_elsewhere(program, windows_b
         for step in (["cmake", "-S", REPO, "-B", again, "-G", "Ninja", "--no-warn-unused-cli",
                       f"-DCMAKE_TOOLCHAIN_FILE={REPO / 'cmake/mingw-w64-x86_64.cmake'}",
                       "-DCMAKE_BUILD_TYPE=MinSizeRel", "-DGAIKAKU_WERROR=ON"],
-                     ["cmake", "--build", again, "-j", str(os.cpu_count()), "--target", "gaikaku"]):
+                     ["cmake", "--build", again, "-j", str(usable_cpus()), "--target", "gaikaku"]):
             assert subprocess.run(step, stdout=out, stderr=subprocess.STDOUT).returncode == 0, log.read_text()[-3000:]
     assert (again / "win32/gaikaku.exe").read_bytes() == windows_build.program.read_bytes()
 
@@ -65,6 +67,10 @@ def test_wine_runs_it_in_a_prefix_of_its_own(app, run_folder):
     servers = [pid for pid in os.listdir("/proc") if pid.isdigit() and _command(pid).startswith("wineserver")
                and _environ(pid).get("WINEPREFIX") == str(win.prefix.path)]
     assert len(servers) == 1, f"wineservers of {win.prefix.path}: {servers}"
+    # Its folder of sockets and locks (TMPDIR/wine-XXXXXX/server-*, where it works) is the
+    # prefix's own, and goes with it: not in the system's temporary folder.
+    works_in = Path(os.readlink(f"/proc/{servers[0]}/cwd"))
+    assert works_in.is_relative_to(win.prefix.folder), f"the wineserver works in {works_in}"
 
 
 def _command(pid):

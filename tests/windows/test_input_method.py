@@ -96,7 +96,7 @@ def test_keys_reach_gaikaku_exe_through_xs_input_method(app, ime_xim_screen):
     win = app.start(screen=ime_xim_screen)
     win.window.key("2")
     try:
-        win.expect_picture("2")
+        win.expect_picture("2", timeout=10)
     except AssertionError:
         # Measured: not one key arrives, with the input method off for the thread and the window.
         pytest.skip("wine's X driver hands every key to X's input method (XIM) before the program, which cannot "

@@ -3,9 +3,11 @@ keypad with NumLock on and off, the cursor keys, every other key while gathering
 counts as none), the end prompt; keys held down; a burst of keys typed during a redraw."""
 
 import random
-import time
 
 import pytest
+
+from pictures import compare
+from waiting import NotInTime, Unmet, wait_until
 
 QUADRILATERAL = ("2", "2")  # the menu's key for the quadrilateral lesson, and its script
 
@@ -76,56 +78,66 @@ COMPUTER_KEYS = ["XF86AudioMute", "XF86AudioLowerVolume", "XF86AudioRaiseVolume"
 def test_keys_of_the_computer_take_no_gathering_step(app):
     win = app.start()
     win.press_all(QUADRILATERAL, ("1", "1"))
-    for key in COMPUTER_KEYS:
-        win.window.key(key)
-        time.sleep(0.1)  # room for a wrong step to show
-        try:
-            win.expect_picture(win.script)
-        except AssertionError as error:
-            raise AssertionError(f"after {key}: {error}") from None
-    win.press("g", "x")
+    win.window.key(*COMPUTER_KEYS)
+    # The next key's picture is one step on: had any of them taken a step, it would be two.
+    try:
+        win.press("g", "x")
+    except AssertionError as error:
+        raise AssertionError(f"after {' '.join(COMPUTER_KEYS)} and g: {error}") from None
 
 
 # ---- keys held down: X repeats them after 660 ms, 25 times a second ----
+# Held until the program has reported that many repeats of it; the key after the hold shows that
+# the repeats did (or did not) act, and how many did.
 
-HELD = 2.0  # seconds
+REPEATS = 30
 
 
 def test_1_held_at_the_menu_acts_once(app):
     win = app.start()
-    win.window.hold("1", HELD)
-    time.sleep(0.3)
-    win.expect_picture("1")  # the triangle's editing screen, nothing after it
+    win.hold("1", REPEATS)
+    win.script = "1"  # the triangle's editing screen: a repeat acting would have ended editing
+    win.press("Right", "{right}")
 
 
 def test_a_held_cursor_key_repeats(app):
     win = app.start()
     win.press("1", "1")
-    win.window.hold("Right", HELD)
-    time.sleep(0.3)
-    # About 1 + 25 * (2 - 0.66) = 34 steps; any count from 10 to 70, the likeliest tried first.
-    counts = sorted(range(10, 71), key=lambda n: abs(n - 34))
-    win.script = win.shows_one_of([win.script + "{right}" * n for n in counts])
-    win.press("1", "1")  # and the next key is one key
+    before = win.hold("Right", REPEATS)
+    win.window.key("1")  # and the next key is one key
+    win.wait_reported(lambda _: "press" in win.keys_reported()[before + 1:], "the key after the hold")
+    held = win.keys_reported()[before:]
+    downs = held.index("press", 1)  # the hold's press and its repeats, as the program read them
+    assert downs >= REPEATS + 1, held
+    # Each a step, but a repeat that comes while the picture is drawn may be dropped (a burst
+    # during a redraw counts once): from all of them down to a third, the likeliest first.
+    scripts = [win.script + "{right}" * n + "1" for n in range(downs, downs // 3 - 1, -1)]
+    pictures = [win.replay.picture(s) for s in scripts]
+
+    def shown():
+        found = compare(win.window.grab(), pictures)
+        return scripts[found.matched] if found else Unmet(str(found))
+    try:
+        win.script = wait_until(shown, "the picture of the hold's steps and 1", timeout=15)
+    except NotInTime:
+        win.shows_one_of(scripts)  # says which pictures it saved
+        raise
+    win.press("1", "1")
 
 
 def test_1_held_at_the_end_of_editing_acts_once(app):
     win = app.start()
     win.press(*QUADRILATERAL)
-    win.window.hold("1", HELD)
-    time.sleep(0.3)
+    win.hold("1", REPEATS)
     win.script += "1"  # the first gathering screen, no step of it
-    win.expect_picture(win.script)
     win.press("space", "x")
 
 
 def test_1_held_while_gathering_stops_at_the_end_prompt(app):
     win = app.start()
     win.press_all(("1", "1"), ("1", "1"))
-    win.window.hold("1", HELD)
-    time.sleep(0.3)
+    win.hold("1", REPEATS)
     win.script += "1"  # at the end prompt: its repeats would have ended the program
-    win.expect_picture(win.script)
     win.press("9", "9")
 
 
@@ -154,7 +166,8 @@ def _type_burst(win, names, close=False):
         win.window.key(*names, delay=0, timeout=60)
         if close:
             win.window.close()
-        time.sleep(0.5)  # the X server takes every event in
+        # Each xdotool ends with a round trip to the X server (XCloseDisplay): the server has
+        # taken every event in before the program goes on.
 
 
 def test_a_burst_typed_during_a_redraw_counts_once(app):

@@ -68,12 +68,24 @@ def test_ctrl_s_twice_within_a_second_writes_two_files(app):
     win.press("c", "x")
 
 
+STATUS_MS = 4000  # how long the message stays (the window session's kStatusMs)
+
+
 def test_the_plain_title_comes_back_after_a_few_seconds(app):
+    """Timed by the program's own clock, as its report gives it: the plain title comes back 4 s
+    after the message, at the latest by 8 s (and then it is the window's title)."""
     win = app.start()
     win.press_all(*GATHERING)
     win.window.key("ctrl+s")
-    wait_until(lambda: (t := win.window.title()) != TITLE and t, "the title to tell of the picture")
-    wait_until(lambda: (t := win.window.title()) == TITLE or Unmet(t), "the plain title to come back", timeout=8)
+
+    def timed(report):
+        shown = [(rest.split(" ", 1) + [""])[:2] for kind, rest in report if kind == "status"]
+        told = next((i for i, (_, text) in enumerate(shown) if text.startswith("画像を保存しました")), None)
+        back = next((i for i in range(told + 1, len(shown)) if shown[i][1] == ""), None) if told is not None else None
+        return back is not None and (int(shown[told][0]), int(shown[back][0]))
+    told, back = win.wait_reported(timed, "the message of the picture, then the plain title")
+    assert STATUS_MS <= back - told <= 2 * STATUS_MS, f"the plain title came back {back - told} ms after the message"
+    wait_until(lambda: (t := win.window.title()) == TITLE or Unmet(t), "the plain title on the window")
 
 
 # Desktop only: under wine, Windows' Pictures folder is made anew wherever a test points it.

@@ -25,10 +25,12 @@ def _larger_than(size, width, height):
     return w > width or h > height
 
 
-def _wait_size_saying_windows_own(win, want):
-    """wait_size, a failure also telling the size Windows itself has for the window (under wine
-    it can differ from the X window's) and the X window's own account of itself."""
+def _wait_size_saying_windows_own(win, want, after=0):
+    """Waits for the program to report a frame of `want` after its `after`th, then for the X
+    window to be that size; a failure also tells the size Windows itself has for the window
+    (under wine it can differ from the X window's) and the X window's own account of itself."""
     try:
+        win.wait_frame_at(want, after=after)
         win.window.wait_size(want)
     except NotInTime as unmet:
         windows = win.window_check("size") if win.launcher.kind.name == "windows" else "-"
@@ -74,8 +76,9 @@ def test_dragged_smaller_by_the_window_manager_it_stops_at_640x400(app):
             time.sleep(0.03)
     finally:
         run(["xdotool", "mouseup", "3", "keyup", "alt"])
-    time.sleep(0.3)
-    assert win.window.size() == "640x400"
+    # Let go, openbox leaves the window at its last size: 640x400, never less (at less the
+    # picture below, at its whole-number fit, would not match).
+    win.window.wait_size("640x400")
     win.expect_picture(win.script, kind="whole")
     _one_step(win)
 
@@ -83,9 +86,12 @@ def test_dragged_smaller_by_the_window_manager_it_stops_at_640x400(app):
 @pytest.mark.programs("desktop")
 def test_a_request_for_400x200_leaves_it_at_640x400(app):
     win = _gathering(app)
+    frames = len(win.reported("frame"))
     win.session.run(["xdotool", "windowsize", win.window.wid, "400", "200"])
-    time.sleep(0.3)
-    assert win.window.size() == "640x400"
+    # The program's picture anew at the size it took: 640x400, not less.
+    win.wait_frame_at("640x400", after=frames)
+    win.window.wait_size("640x400")
+    win.expect_picture(win.script, kind="whole")
     _one_step(win)
 
 
@@ -135,11 +141,13 @@ def test_minimised_and_restored_the_picture_is_whole(app):
 def test_a_key_toggles_fullscreen_both_ways_and_is_no_key_of_the_lesson(app, key):
     win = _gathering(app)
     before = win.window.size()
+    frames = len(win.reported("frame"))
     win.window.key(key)
-    win.window.wait_size(DEFAULT_SCREEN)
+    _wait_size_saying_windows_own(win, DEFAULT_SCREEN, after=frames)
     win.expect_picture(win.script)
+    frames = len(win.reported("frame"))
     win.window.key(key)
-    win.window.wait_size(before)
+    _wait_size_saying_windows_own(win, before, after=frames)
     win.expect_picture(win.script)
     _one_step(win)
 
@@ -147,9 +155,10 @@ def test_a_key_toggles_fullscreen_both_ways_and_is_no_key_of_the_lesson(app, key
 def test_fullscreen_from_the_start_then_f11_gives_the_window(app):
     """For a projector: --fullscreen; F11 then gives the window at its size on that screen."""
     win = app.start("--fullscreen", screen="1440x960")
-    win.window.wait_size("1440x960")
+    _wait_size_saying_windows_own(win, "1440x960")
+    frames = len(win.reported("frame"))
     win.window.key("F11")
-    win.window.wait_size("1280x800")
+    _wait_size_saying_windows_own(win, "1280x800", after=frames)
     win.expect_picture("", kind="whole")
     win.press("1", "1")
 

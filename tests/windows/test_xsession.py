@@ -4,7 +4,7 @@ theirs) each get a display number of their own, held by a lock file while they r
 import threading
 from pathlib import Path
 
-from xsession import XSession
+from xsession import START_TIMEOUT, XSession
 
 
 def test_screens_started_at_once_get_numbers_of_their_own(tmp_path):
@@ -20,14 +20,14 @@ def test_screens_started_at_once_get_numbers_of_their_own(tmp_path):
         except Exception as error:  # noqa: BLE001 (reported below)
             errors.append(error)
         started.wait()
-        checked.wait(timeout=60)
+        checked.wait(timeout=4 * START_TIMEOUT)
         session.stop()
 
     threads = [threading.Thread(target=run, args=(s,)) for s in sessions]
     for thread in threads:
         thread.start()
     try:
-        started.wait(timeout=60)
+        started.wait(timeout=3 * START_TIMEOUT)  # each start fails by itself within its bound
         assert errors == []
         displays = [s.display for s in sessions]
         assert len(set(displays)) == count, displays

@@ -39,7 +39,7 @@ class Window:
                 return int(ids[-1])
         return None
 
-    def find(self, timeout=10, alive=lambda: True):
+    def find(self, timeout=30, alive=lambda: True):
         """Waits for the window to be shown; `alive` says whether it still can be."""
         def shown():
             if not alive():
@@ -69,7 +69,7 @@ class Window:
         _, _, w, h = self.geometry()
         return f"{w}x{h}"
 
-    def wait_size(self, want, timeout=5, what=None):
+    def wait_size(self, want, timeout=15, what=None):
         """Waits until the window is `want` ("WxH") in size, or with `want` "!WxH" any other."""
         if want.startswith("!"):
             return wait_until(lambda: (s := self.size()) != want[1:] and s, what or f"the window to leave {want[1:]}",
@@ -112,18 +112,10 @@ class Window:
     def focus(self):
         self.session.run(["xdotool", "windowfocus", "--sync", self.wid])
 
-    def key(self, *names, delay=None, timeout=5):
+    def key(self, *names, delay=None, timeout=30):
         """Types keys (xdotool names) one after another."""
         options = ["--delay", str(delay)] if delay is not None else []
         self.session.run(["xdotool", "key", *options, *names], timeout=timeout)
-
-    def hold(self, name, seconds):
-        """Holds a key down, as a hand does, so that X repeats it (after 660 ms, 25 times a second)."""
-        self.session.run(["xdotool", "keydown", name])
-        try:
-            time.sleep(seconds)
-        finally:
-            self.session.run(["xdotool", "keyup", name])
 
     def numlock(self, state):
         """NumLock by numlockx (`xdotool key KP_2` would toggle it itself when it is not as the key

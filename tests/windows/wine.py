@@ -12,7 +12,7 @@ import shutil
 import subprocess
 from pathlib import Path
 
-from xsession import session_environment
+from xsession import START_TIMEOUT, log_tail, session_environment
 
 # No Mono or Gecko installers, no menu entries on the caller's desktop, no debug chatter.
 WINE_SETTINGS = {"WINEARCH": "win64", "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d"}
@@ -33,14 +33,18 @@ class WinePrefix:
             "HOME": str(home), "XDG_CONFIG_HOME": str(home / ".config"), "XDG_DATA_HOME": str(home / ".local/share"),
             "XDG_CACHE_HOME": str(home / ".cache"), "XDG_RUNTIME_DIR": str(self.folder / "runtime"),
             "WINEPREFIX": str(self.path), **WINE_SETTINGS,
+            # The server's folder of sockets and locks (TMPDIR/wine-XXXXXX/server-*): inside this
+            # prefix's own, so that it goes with it and every program of the prefix finds it.
+            "TMPDIR": str(self.folder / "tmp"),
         }
 
     def _make_folders(self):
         for sub in (".config", ".local/share", ".cache"):
             (self.home / sub).mkdir(parents=True, exist_ok=True)
         (self.folder / "runtime").mkdir(mode=0o700, exist_ok=True)
+        (self.folder / "tmp").mkdir(mode=0o700, exist_ok=True)
 
-    def server(self, *args, env=None, timeout=60):
+    def server(self, *args, env=None, timeout=START_TIMEOUT):
         """Runs `wineserver ARGS` for this prefix. Its output goes to a file: a pipe would stay
         open in the server, and block."""
         with open(self.folder / "wineserver.log", "ab") as log:
@@ -56,10 +60,10 @@ class WinePrefix:
         self.server("-p0", env=env)
         with open(self.folder / "wineboot.log", "wb") as log:
             status = subprocess.run(["wine", "wineboot", "--init"], env=env, stdout=log, stderr=log,
-                                    stdin=subprocess.DEVNULL, timeout=120).returncode
+                                    stdin=subprocess.DEVNULL, timeout=4 * START_TIMEOUT).returncode
         self.server("-w", env=env)
         if status != 0:
-            raise RuntimeError(f"wine wineboot --init failed ({self.folder / 'wineboot.log'})")
+            raise RuntimeError(f"wine wineboot --init failed (status {status})\n{log_tail(self.folder / 'wineboot.log')}")
 
     def copy_of(self, template):
         """This prefix as a copy of `template` (hard links; its home's folders pointing here)."""
@@ -79,8 +83,8 @@ class WinePrefix:
     def start_server(self, session):
         """A server that stays up between the programs a test starts (until stop_server)."""
         if self.server("-p", env=session.env) != 0:
-            raise RuntimeError(f"wineserver -p failed ({self.folder / 'wineserver.log'})")
+            raise RuntimeError(f"wineserver -p failed\n{log_tail(self.folder / 'wineserver.log')}")
 
     def stop_server(self):
-        self.server("-k", timeout=30)
-        self.server("-w", timeout=30)
+        self.server("-k")
+        self.server("-w")

@@ -12,22 +12,36 @@ As a command, for the benchmarks:
 """
 
 import os
+import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from processes import Processes  # noqa: E402
-from waiting import wait_until  # noqa: E402
+from waiting import NotInTime, Unmet, wait_until  # noqa: E402
 
 # Display numbers are tried from here up: well away from the few that people and other tools
 # take by hand.
 FIRST_DISPLAY = 140
 LAST_DISPLAY = 900
+# How long the screen's parts may take to start before the start fails: a bound on how long a
+# real failure takes to tell, far above what a loaded two-core machine needs (openbox once took
+# more than 10 s there, beside a build of 15 compilers).
+START_TIMEOUT = 90
+
+
+def log_tail(path, lines=30):
+    """The last lines of a part's log, to quote in a failure."""
+    path = Path(path)
+    text = path.read_text(errors="replace") if path.exists() else "(no log written)"
+    return f"{path}:\n" + "".join(f"  | {line}\n" for line in text.splitlines()[-lines:])
 
 
 def session_environment(extra=None):
@@ -52,6 +66,10 @@ class XSession:
         # What every program started on this screen gets over its own environment (a session
         # bus and an input method, say).
         self.program_env = {}
+        # What must end before the screen does (a wineserver of this screen), called once.
+        self.before_stop = []
+        self._xvfb = None
+        self._xvfb_log = None
 
     @classmethod
     def attach(cls, display):
@@ -78,30 +96,60 @@ class XSession:
         self.work.mkdir(parents=True, exist_ok=True)
         try:
             self._start_xvfb()
-            # openbox with its stock configuration, not the caller's.
-            self.processes.start(["openbox"], env={**self.env, "XDG_CONFIG_HOME": str(self.work / "openbox-config")},
-                                 log=self.work / "openbox.log")
-            wait_until(lambda: self.run(["wmctrl", "-m"], check=False).returncode == 0,
-                       f"openbox to manage {self.display}", timeout=10)
+            self._start_openbox()
         except BaseException:
             self.stop()
             raise
 
+    def _start_openbox(self):
+        """openbox with its stock configuration, not the caller's; it manages the screen once
+        wmctrl finds a window manager there (openbox sets _NET_SUPPORTING_WM_CHECK)."""
+        log = self.work / "openbox.log"
+        openbox = self.processes.start(["openbox"], env={**self.env, "XDG_CONFIG_HOME": str(self.work / "openbox-config")},
+                                       log=log)
+
+        def managing():
+            if not self.processes.running(openbox):
+                raise AssertionError(f"openbox on {self.display} ended before it managed the screen "
+                                     f"(status {openbox.poll()}); {self._xvfb_state()}\n{log_tail(log)}"
+                                     f"{log_tail(self._xvfb_log)}")
+            return self.run(["wmctrl", "-m"], check=False, timeout=START_TIMEOUT).returncode == 0
+        try:
+            wait_until(managing, f"openbox to manage {self.display}", timeout=START_TIMEOUT, interval=0.1)
+        except NotInTime as late:
+            raise NotInTime(f"{late}; {self._xvfb_state()}\n{log_tail(log)}{log_tail(self._xvfb_log)}") from None
+
+    def _xvfb_state(self):
+        xvfb = self._xvfb
+        if xvfb is None:
+            return "no Xvfb"
+        return f"Xvfb {self.display} is running" if self.processes.running(xvfb) else \
+            f"Xvfb {self.display} has ended (status {xvfb.poll()})"
+
     def _start_xvfb(self):
-        log = self.work / f"xvfb-{self.size}.log"
+        log = self._xvfb_log = self.work / f"xvfb-{self.size}.log"
         for number in range(FIRST_DISPLAY, LAST_DISPLAY):
             if Path(f"/tmp/.X11-unix/X{number}").exists() or not self._lock(number):
                 continue
             # Xvfb writes the number to the pipe once it takes connections, or closes it failing
-            # (another server took the number first).
+            # (another server took the number first). -noreset: without it the server starts
+            # anew whenever its last client has gone, and a client that came meanwhile was
+            # refused (openbox: "Failed to open the display", its socket gone or not listening):
+            # 1 to 2 screens in 36 started six at a time on two CPUs, none in 108 with it.
             ready, ready_w = os.pipe()
             try:
                 xvfb = self.processes.start(
                     ["Xvfb", f":{number}", "-displayfd", str(ready_w), "-screen", "0", f"{self.size}x24",
-                     "-nolisten", "tcp"], log=log, pass_fds=(ready_w,))
+                     "-nolisten", "tcp", "-noreset"], log=log, pass_fds=(ready_w,))
                 os.close(ready_w)
                 answer = b""
+                deadline = time.monotonic() + START_TIMEOUT
                 while not answer.endswith(b"\n"):
+                    if not select.select([ready], [], [], max(0, deadline - time.monotonic()))[0]:
+                        self.processes.end(xvfb)
+                        self._unlock()
+                        raise NotInTime(f"Xvfb :{number} ({self.size}) to take connections: not within "
+                                        f"{START_TIMEOUT} s\n{log_tail(log)}")
                     chunk = os.read(ready, 16)
                     if not chunk:
                         break
@@ -110,11 +158,31 @@ class XSession:
                 os.close(ready)
             if answer.strip() == str(number).encode():
                 self.display = f":{number}"
+                self._xvfb = xvfb
+                self._wait_accepting(number, xvfb, log)
                 self._lock_file.write_text(f"{xvfb.pid:10d}\n")
                 return
             self.processes.end(xvfb)
             self._unlock()
         raise RuntimeError(f"no free display number from :{FIRST_DISPLAY} to :{LAST_DISPLAY} ({log})")
+
+    def _wait_accepting(self, number, xvfb, log):
+        """Waits until the server takes connections on its socket, before any client of ours
+        comes (the probe, a client that goes at once, would reset a server run without
+        -noreset)."""
+        def accepting():
+            if not self.processes.running(xvfb):
+                raise AssertionError(f"Xvfb :{number} ended as it started\n{log_tail(log)}")
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+                try:
+                    probe.connect(f"\0/tmp/.X11-unix/X{number}")  # its abstract socket, as Xlib tries first
+                except OSError as refused:
+                    return Unmet(refused)
+            return True
+        try:
+            wait_until(accepting, f"Xvfb :{number} to take connections", timeout=START_TIMEOUT, interval=0.02)
+        except NotInTime as late:
+            raise NotInTime(f"{late}\n{log_tail(log)}") from None
 
     def _lock(self, number):
         """Takes display `number`'s lock file, as an X server does (Xvfb takes none when it is
@@ -144,11 +212,15 @@ class XSession:
             self._lock_file = None
 
     def stop(self):
-        self.processes.end_all()
-        self._unlock()
-        self.display = None
+        try:
+            while self.before_stop:
+                self.before_stop.pop()()
+        finally:
+            self.processes.end_all()
+            self._unlock()
+            self.display = None
 
-    def run(self, argv, *, check=True, timeout=5, env=None):
+    def run(self, argv, *, check=True, timeout=30, env=None):
         """Runs an X tool (xdotool, xprop, ...) on this screen and returns its completed process;
         with `check`, fails on an error status naming the command and its errors."""
         done = subprocess.run([str(a) for a in argv], env={**self.env, **(env or {})}, capture_output=True,
@@ -158,7 +230,7 @@ class XSession:
                                  f"{done.stderr.decode(errors='replace').strip()}")
         return done
 
-    def text(self, *argv, timeout=5):
+    def text(self, *argv, timeout=30):
         """An X tool's standard output as text."""
         return self.run(argv, timeout=timeout).stdout.decode()
 
