@@ -79,8 +79,8 @@ std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
   // The keys must lead to a wait, not to the program's end; Run then draws without counting.
   if (const auto end = CountClears()) {
     size_ = position_ = 0;
-    if (*end == RunEnd::LearnerEnded) return "the keys end the program (\"1\" at the end prompt)";
-    return "the keys cannot be run";
+    if (*end == RunEnd::LearnerEnded) return std::string(kStartEndsProgram);
+    return std::string(kStartCannotRun);
   }
   return std::nullopt;
 }
