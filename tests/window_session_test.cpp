@@ -439,7 +439,7 @@ TEST(WindowSessionSave, TheLastNameOfTheSecondIsStillTriedAndNoneAfterIt) {
 TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
   const SessionRun run({Script("4"), [](WindowSession& s) { s.KeyDown(CtrlS(true)); }});
   ASSERT_EQ(run.platform.written.size(), 1U);
-  EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
+  EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507-白地.png");
   // The hexagon as shown, its palette numbers in the paper colours with a shape on each of its
   // six dots, 1280 x 800: the replay tool's paper picture of the same keys, enlarged.
   ASSERT_EQ(run.session->dots().items().size(), 6U);
@@ -476,6 +476,56 @@ TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {
   EXPECT_EQ(PictureFileName(t, 1), "gaikaku-2026-12-22-153012.png");
   EXPECT_EQ(PictureFileName(t, 2), "gaikaku-2026-12-22-153012-2.png");
   EXPECT_EQ(PictureFileName(t, 10), "gaikaku-2026-12-22-153012-10.png");
+  EXPECT_EQ(PictureFileName(t, 1, PictureColours::Screen), "gaikaku-2026-12-22-153012.png");
+  // The picture for paper says so, before the number.
+  EXPECT_EQ(PictureFileName(t, 1, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地.png");
+  EXPECT_EQ(PictureFileName(t, 2, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地-2.png");
+  EXPECT_EQ(PictureFileName(t, 100, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地-100.png");
+}
+
+// The two saves within one second: each its own name, each told with its own; the paper
+// picture's hundred names are its own, the last still tried and none after it.
+TEST(WindowSessionSave, ThePaperPictureHasNamesOfItsOwnUpToAHundredInASecond) {
+  {
+    const SessionRun run({Script("4"), [](WindowSession& s) {
+                            s.KeyDown(CtrlS());
+                            s.KeyDown(CtrlS(true));
+                          }});
+    EXPECT_EQ(run.platform.written,
+              (std::vector<std::string>{"gaikaku-2026-12-24-090507.png", "gaikaku-2026-12-24-090507-白地.png"}));
+    ASSERT_EQ(run.platform.statuses.size(), 2U);
+    EXPECT_EQ(run.platform.statuses[0], "画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
+    EXPECT_EQ(run.platform.statuses[1], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507-白地.png");
+  }
+  const std::tm second = TablePlatform().LocalTime();
+  struct Case {
+    int screenTaken;  // the first screen names of the second already taken
+    int paperTaken;   // the first paper names
+    std::string file;
+  };
+  const Case cases[] = {
+      {100, 0, "gaikaku-2026-12-24-090507-白地.png"},  // the screen's names leave the paper's free
+      {0, 1, "gaikaku-2026-12-24-090507-白地-2.png"},
+      {0, 99, "gaikaku-2026-12-24-090507-白地-100.png"},
+      {0, 100, ""},
+  };
+  for (const Case& c : cases) {
+    SessionRun run({}, {.output = {640, 400}}, [&](TablePlatform& platform, WindowSession&) {
+      for (int attempt = 1; attempt <= c.screenTaken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt));
+      }
+      for (int attempt = 1; attempt <= c.paperTaken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt, PictureColours::Paper));
+      }
+    });
+    run.session->SavePicture(Rendering::Paper);
+    ASSERT_EQ(run.platform.statuses.size(), 1U) << c.paperTaken;
+    EXPECT_EQ(run.platform.written, c.file.empty() ? std::vector<std::string>{} : std::vector{c.file})
+        << c.screenTaken << " and " << c.paperTaken << " taken";
+    EXPECT_EQ(run.platform.statuses[0],
+              c.file.empty() ? "白地の画像を保存できませんでした: この時刻の名前がすべて使われています"
+                             : "白地の画像を保存しました: /pictures/" + c.file);
+  }
 }
 
 TEST(WindowSessionPresents, AScreenThatHasNotChangedIsNotShownAgain) {

@@ -25,11 +25,12 @@ std::string Digits(int value, std::size_t width) {
 }  // namespace
 
 // Written out by hand: strftime would bring the page a C library's date code of its own.
-std::string PictureFileName(const std::tm& localTime, int attempt) {
+std::string PictureFileName(const std::tm& localTime, int attempt, PictureColours colours) {
   std::string name = "gaikaku-" + Digits(localTime.tm_year + 1900, 4) + "-" +
                      Digits(localTime.tm_mon + 1, 2) + "-" + Digits(localTime.tm_mday, 2) + "-" +
                      Digits(localTime.tm_hour, 2) + Digits(localTime.tm_min, 2) +
                      Digits(localTime.tm_sec, 2);
+  if (colours == PictureColours::Paper) name += "-白地";
   if (attempt > 1) name += "-" + IntegerText(attempt);
   return name + ".png";
 }
@@ -246,7 +247,7 @@ void WindowSession::Save(Rendering rendering) {
     const std::vector<std::uint8_t> png = EncodePicture(*frame_, dots_, kSavedScale, rendering);
     const std::tm local = platform_.LocalTime();
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
-      file = platform_.WriteNewFile(PictureFileName(local, attempt), png);
+      file = platform_.WriteNewFile(PictureFileName(local, attempt, rendering), png);
       if (file.result != NewFile::Result::NameTaken) break;
     }
   } catch (const std::bad_alloc&) {

@@ -79,8 +79,9 @@ class WindowPlatform {
   ~WindowPlatform() = default;
 };
 
-// gaikaku-YYYY-MM-DD-hhmmss.png for the first try, then -2, -3, ... before the extension.
-std::string PictureFileName(const std::tm& localTime, int attempt);
+// gaikaku-YYYY-MM-DD-hhmmss.png for the first try, then -2, -3, ... before the extension; the
+// picture for paper says so after the time: gaikaku-YYYY-MM-DD-hhmmss-白地.png, -白地-2.png, ...
+std::string PictureFileName(const std::tm& localTime, int attempt, PictureColours colours = PictureColours::Screen);
 
 class WindowSession {
  public:
