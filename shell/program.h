@@ -57,6 +57,7 @@ class Program final : public ProgramView, private Frontend {
   // The vertices of the lesson whose shape is being edited, while EditShape is the routine
   // waiting; none at every other wait.
   MovableVertices Movable() const override;
+  ChoiceLines Choices() const override;
   const LessonPhase& phase() const { return phase_; }
 
   // The keys that lead to the moment shown, and how many more the history holds beyond it.

@@ -77,7 +77,16 @@ void WindowSession::Deliver(Key key, bool repeat) {
   if (ended_ || key.empty()) return;
   if (repeat && !RepeatsWhenHeld(key)) return;
   Log(KeyInScriptNotation(key));
-  (history_ ? typedAfterHistory_ : typed_).Push(key);
+  Push(key);
+}
+
+void WindowSession::Push(Key key) { (history_ ? typedAfterHistory_ : typed_).Push(key); }
+
+const ChoiceLine* WindowSession::ChoiceAt(Point at) const {
+  for (const ChoiceLine& line : choices_) {
+    if (line.Holds(at)) return &line;
+  }
+  return nullptr;
 }
 
 void WindowSession::StepHistory(HistoryRequest::Move move) {
@@ -123,6 +132,10 @@ void WindowSession::PointerDown(const PointerEvent& event) {
   if (drag_) return;  // one drag at a time
   drag_ = VertexDrag::Start(movable_, OnPicture(event), GrabRadius());
   dragReleased_ = false;
+  tapped_.reset();
+  if (!drag_) {
+    if (const ChoiceLine* line = ChoiceAt(OnPicture(event))) tapped_ = *line;
+  }
   UpdateCursor();
 }
 
@@ -132,6 +145,7 @@ void WindowSession::PointerMove(const PointerEvent& event) {
   const Point at = OnPicture(event);
   if (event.mouse) mouse_ = at;
   if (drag_ && !dragReleased_) drag_->MoveTo(at);
+  if (tapped_ && !tapped_->Holds(at)) tapped_.reset();  // dragged off the line: no choice
   UpdateCursor();
 }
 
@@ -146,12 +160,19 @@ void WindowSession::PointerUp(const PointerEvent& event) {
     dragReleased_ = true;
     EndReleasedDragIfArrived();
   }
+  // Still on the line it went down on, and the line still offered: its key, as typed.
+  if (tapped_ && tapped_->Holds(at)) {
+    const ChoiceLine* line = ChoiceAt(at);
+    if (line != nullptr && line->key == tapped_->key) Push(line->key);
+  }
+  tapped_.reset();
   UpdateCursor();
 }
 
 void WindowSession::PointerCancel() {
   Log("{cancel}");
   drag_.reset();
+  tapped_.reset();
   UpdateCursor();
 }
 
@@ -224,6 +245,7 @@ void WindowSession::AtWait(const ProgramView& view) {
   }
   dots_ = view.screen().dots();
   movable_ = view.Movable();
+  choices_ = view.Choices();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
   EndReleasedDragIfArrived();
   UpdateCursor();
@@ -233,6 +255,8 @@ void WindowSession::ProgramEnded() {
   ended_ = true;
   drag_.reset();
   movable_ = {};
+  choices_ = {};
+  tapped_.reset();
   while (!typed_.empty()) typed_.Pop();
   UpdateCursor();
 }
