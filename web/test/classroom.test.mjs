@@ -3,8 +3,10 @@
 import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, test, waitIdle } from './helpers.mjs';
-import { settle, status, textOf } from './operations.mjs';
+import {
+  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test, waitIdle,
+} from './helpers.mjs';
+import { cannot, drag, settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -47,6 +49,47 @@ describe('a bad link is told in Japanese', () => {
         const s = await status(page);
         assert.match(s.badLink, english, 'the English kept in the page\'s record');
         assert.equal(s.badLinkJapanese, japanese);
+      });
+    });
+  }
+});
+
+// Picture pixels to the page's CSS px, by where the page shows its picture.
+async function toPage(page) {
+  const { picture } = await status(page);
+  const scale = picture.width / 640;
+  return ([x, y]) => [picture.left + x * scale, picture.top + y * scale];
+}
+
+// 「２．四角形の外角の和を考える。」: picture pixels x 160 to 400, y 160 to 176.
+describe('a tap or click on a menu line chooses it', () => {
+  for (const via of ['mouse', 'touch']) {
+    const skip = via === 'touch' && cannot.touch;
+    test(`「２．四角形」 by ${via} is the key 2`, { skip }, async () => {
+      await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
+        await settle(page);
+        const at = await toPage(page);
+        const { frames } = await status(page);
+        const [x, y] = at([300, 168]);
+        await page.pointerDown(x, y, via);
+        await page.pointerUp();
+        await page.waitFor((n) => window.gaikaku.frames > n, frames, { what: 'the tapped line\'s lesson to be drawn' });
+        await settle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame('2'), 'the quadrilateral, as the key 2 opens it');
+      });
+    });
+    test(`a drag off the line by ${via} chooses nothing, nor a tap beside the lines`, { skip }, async () => {
+      await withPageAt(browser, { width: 1280, height: 900, touch: via === 'touch' }, async (page) => {
+        await settle(page);
+        const at = await toPage(page);
+        await drag(page, via, at([300, 168]), at([300, 260]), 4);
+        const [x, y] = at([420, 168]);  // right of the line's last character
+        await page.pointerDown(x, y, via);
+        await page.pointerUp();
+        // The next key is the menu's: had the drag or the tap chosen, 3 would be a key of a lesson.
+        await playScript(page, '3');
+        await settle(page);
+        assertSameFrame(await canvasFrame(page), replayFrame('3'), 'the pentagon from the menu');
       });
     });
   }
