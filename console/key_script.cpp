@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "console/number_text.h"
 
@@ -74,8 +75,21 @@ std::string QuotedName(std::string_view name) {
   return quoted;
 }
 
-ParsedScript Fail(std::size_t index, std::string message) {
-  return {std::nullopt, ScriptError{index + 1, std::move(message)}};
+ParsedScript Fail(std::size_t index, std::string message, ScriptFault fault, std::string item) {
+  return {std::nullopt, ScriptError{index + 1, std::move(message), fault, std::move(item)}};
+}
+
+// A {name} as an error quotes it.
+std::string QuotedItem(std::string_view inside) { return "{" + QuotedName(inside) + "}"; }
+
+// Whether a {name} (its part before a space) names a window event or a step.
+bool NamesAnEvent(std::string_view inside) {
+  const std::string_view name = inside.substr(0, inside.find(' '));
+  if (name == "size") return true;
+  for (const NamedEvent& event : kNamedEvents) {
+    if (event.name == name) return true;
+  }
+  return false;
 }
 
 // Numbers separated by commas: decimals with an optional sign and fraction, nothing else.
@@ -94,7 +108,8 @@ std::optional<std::vector<double>> Numbers(std::string_view text) {
 }
 
 // The item named inside { }, or an error message.
-std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error) {
+std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error, ScriptFault& fault) {
+  fault = ScriptFault::BadNumbers;
   if (const NamedKey* named = FindNamedKey(inside)) {
     ScriptItem item;
     item.key = named->key;
@@ -150,6 +165,7 @@ std::optional<ScriptItem> NamedItem(std::string_view inside, std::string& error)
     item.y = static_cast<float>((*n)[1]);
     return item;
   }
+  fault = ScriptFault::UnknownName;
   error = "unknown name {" + QuotedName(inside) +
           "} (known: {right} {left} {up} {down} {other} {(} {)} {{} {press X,Y} {move X,Y} "
           "{release X,Y} {press2 X,Y} {move2 X,Y} {release2 X,Y} {cancel} {leave} {size W,H} "
@@ -168,13 +184,13 @@ ParsedScript ParseKeyScript(std::string_view text) {
     const char c = text[i];
     ScriptItem item;
     if (c == '(') {
-      if (group_start) return Fail(i, "'(' inside a group that is already open");
+      if (group_start) return Fail(i, "'(' inside a group that is already open", ScriptFault::GroupInGroup, "(");
       group_start = i;
       ++i;
       continue;
     }
     if (c == ')') {
-      if (!group_start) return Fail(i, "')' without a matching '('");
+      if (!group_start) return Fail(i, "')' without a matching '('", ScriptFault::UnopenedGroup, ")");
       script.groups.push_back(std::move(group));
       group = {};
       group_start.reset();
@@ -183,16 +199,21 @@ ParsedScript ParseKeyScript(std::string_view text) {
     }
     if (c == '{') {
       const std::size_t close = text.find('}', i + 1);
-      if (close == std::string_view::npos) return Fail(i, "'{' without a closing '}'");
+      if (close == std::string_view::npos) {
+        return Fail(i, "'{' without a closing '}'", ScriptFault::UnclosedName, "{");
+      }
       std::string error;
-      const auto named = NamedItem(text.substr(i + 1, close - i - 1), error);
-      if (!named) return Fail(i, error);
+      ScriptFault fault{};
+      const std::string_view inside = text.substr(i + 1, close - i - 1);
+      const auto named = NamedItem(inside, error, fault);
+      if (!named) return Fail(i, error, fault, QuotedItem(inside));
       item = *named;
       i = close + 1;
     } else {
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x20 || byte > 0x7E) {
-        return Fail(i, "not a printable ASCII character (code " + IntegerText(byte) + ")");
+        return Fail(i, "not a printable ASCII character (code " + IntegerText(byte) + ")",
+                    ScriptFault::NotPrintable, QuotedName(text.substr(i, 1)));
       }
       item.key = Key{c};
       ++i;
@@ -203,39 +224,71 @@ ParsedScript ParseKeyScript(std::string_view text) {
       script.groups.push_back(ScriptGroup{item});
     }
   }
-  if (group_start) return Fail(*group_start, "'(' without a matching ')'");
+  if (group_start) return Fail(*group_start, "'(' without a matching ')'", ScriptFault::UnclosedGroup, "(");
   return {std::move(script), std::nullopt};
 }
 
 ParsedKeys ParseKeys(std::string_view text) {
   ParsedKeys parsed;
-  const auto fail = [&](std::size_t index, std::string_view message) {
+  const auto fail = [&](std::size_t index, std::string_view message, ScriptFault fault, std::string item) {
     parsed.keys.clear();
-    parsed.error = ScriptError{index + 1, std::string(message)};
+    parsed.error = ScriptError{index + 1, std::string(message), fault, std::move(item)};
     return parsed;
   };
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == '(' || c == ')') return fail(i, "keys only, one at a time: no ( )");
+    if (c == '(' || c == ')') return fail(i, "keys only, one at a time: no ( )", ScriptFault::NotAKey, std::string(1, c));
     if (c == '{') {
       const std::size_t close = text.find('}', i + 1);
-      if (close == std::string_view::npos) return fail(i, "'{' without a closing '}'");
+      if (close == std::string_view::npos) {
+        return fail(i, "'{' without a closing '}'", ScriptFault::UnclosedName, "{");
+      }
       const std::string_view name = text.substr(i + 1, close - i - 1);
       const NamedKey* found = FindNamedKey(name);
+      if (found == nullptr && NamesAnEvent(name)) {
+        return fail(i, "keys only: {right} {left} {up} {down} {other} {(} {)} {{} (no window events or steps)",
+                    ScriptFault::NotAKey, QuotedItem(name));
+      }
       if (found == nullptr) {
-        return fail(i, "keys only: {right} {left} {up} {down} {other} {(} {)} {{} (no window events or steps)");
+        return fail(i, "unknown key {" + QuotedName(name) + "} (keys only: {right} {left} {up} {down} {other} {(} {)} {{})",
+                    ScriptFault::UnknownName, QuotedItem(name));
       }
       parsed.keys.push_back(found->key);
       i = close + 1;
       continue;
     }
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E) return fail(i, "not a printable ASCII character");
+    if (byte < 0x20 || byte > 0x7E) {
+      return fail(i, "not a printable ASCII character", ScriptFault::NotPrintable, QuotedName(text.substr(i, 1)));
+    }
     parsed.keys.push_back(Key{c});
     ++i;
   }
   return parsed;
+}
+
+std::string ScriptErrorJapanese(const ScriptError& error) {
+  const std::string at = IntegerText(static_cast<std::int64_t>(error.position)) + " 文字目の " + error.item;
+  switch (error.fault) {
+    case ScriptFault::UnknownName:
+      return at + " は、知らないキーの名前です";
+    case ScriptFault::BadNumbers:
+      return at + " は、数の書き方が違います";
+    case ScriptFault::UnclosedName:
+      return at + " を閉じる } がありません";
+    case ScriptFault::NotPrintable:
+      return at + " は、使えない文字です (半角の英数字と記号だけが使えます)";
+    case ScriptFault::GroupInGroup:
+      return at + " は、開いたままの ( の中にあります";
+    case ScriptFault::UnopenedGroup:
+      return at + " に、対になる ( がありません";
+    case ScriptFault::UnclosedGroup:
+      return at + " を閉じる ) がありません";
+    case ScriptFault::NotAKey:
+      return at + " は、キーではありません (場面はキーだけを一つずつ書きます)";
+  }
+  return at;
 }
 
 std::string KeyInScriptNotation(Key key) {

@@ -47,10 +47,27 @@ struct KeyScript {
   std::vector<ScriptGroup> groups;
 };
 
+// What is wrong at a script's fault, for the texts that tell it.
+enum class ScriptFault {
+  UnknownName,      // {name} that names nothing
+  BadNumbers,       // {size ...} or {press ...} with numbers it cannot take
+  UnclosedName,     // '{' without '}'
+  NotPrintable,     // a byte outside printable ASCII
+  GroupInGroup,     // '(' inside an open group
+  UnopenedGroup,    // ')' without '('
+  UnclosedGroup,    // '(' without ')'
+  NotAKey,          // keys only: a group, a window event or a step
+};
+
 struct ScriptError {
   std::size_t position;  // 1-based character position in the script
-  std::string message;
+  std::string message;   // in English, for the replay tool and the desktop's standard error
+  ScriptFault fault = ScriptFault::UnknownName;
+  std::string item;  // the refused item as written ("{lefft}", "(", "\xE3"), quoted short
 };
+
+// The error in Japanese, for a teacher: "3 文字目の {lefft} は、知らないキーの名前です".
+std::string ScriptErrorJapanese(const ScriptError& error);
 
 // The most bytes of an unknown {name} an error message quotes; past them it ends in "...".
 inline constexpr std::size_t kQuotedNameMost = 32;

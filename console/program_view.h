@@ -29,10 +29,35 @@ struct MovableVertices {
   bool empty() const { return count == 0; }
 };
 
+// A line of text on the screen that a tap or click chooses, as its key would: a menu's line.
+struct ChoiceLine {
+  int left = 0;  // its box in picture pixels: left and top inside, left + width and top + height
+  int top = 0;   // outside
+  int width = 0;
+  int height = 0;
+  Key key;
+
+  bool Holds(Point at) const {
+    return at.x >= static_cast<float>(left) && at.x < static_cast<float>(left + width) &&
+           at.y >= static_cast<float>(top) && at.y < static_cast<float>(top + height);
+  }
+};
+
+// The lines chosen by a tap now: the menu's four at the menu, none elsewhere.
+struct ChoiceLines {
+  std::array<ChoiceLine, 4> items{};
+  std::size_t count = 0;
+
+  const ChoiceLine* begin() const { return items.data(); }
+  const ChoiceLine* end() const { return items.data() + count; }
+  bool empty() const { return count == 0; }
+};
+
 class ProgramView {
  public:
   virtual const Screen& screen() const = 0;
   virtual MovableVertices Movable() const = 0;
+  virtual ChoiceLines Choices() const { return {}; }
 
  protected:
   ~ProgramView() = default;

@@ -20,12 +20,14 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
       if (i + 1 == arguments.size() || arguments[i + 1] == nullptr) {
         line.action = CommandLine::Action::Usage;
         line.error = "--keys needs a key script";
+        line.japanese = "--keys: " + MomentRefusal{.kind = MomentRefusal::Kind::NoScript}.Japanese();
         return line;
       }
       ParsedMoment moment = ParseMoment(arguments[++i]);
       if (moment.error) {
         line.action = CommandLine::Action::Usage;
         line.error = "--keys: " + *moment.error;
+        line.japanese = "--keys: " + moment.refusal->Japanese();
         return line;
       }
       line.keys = std::move(moment.keys);

@@ -15,6 +15,7 @@ struct CommandLine {
   bool fullscreen = false;  // Run: start fullscreen
   std::vector<Key> keys;    // Run: the moment to start at (--keys)
   std::string error;        // Usage: what was wrong
+  std::string japanese;     // Usage: the same in Japanese, for a --keys script that makes no moment
 };
 
 // Reads the arguments after the program name. Any unknown argument, or a --keys script that

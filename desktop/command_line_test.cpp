@@ -80,6 +80,12 @@ TEST(CommandLine, KeysThatMakeNoMomentAreAUsageError) {
   EXPECT_NE(tooMany.error.find("too many keys"), std::string::npos) << tooMany.error;
 }
 
+TEST(CommandLine, RefusedKeysAreToldInJapaneseToo) {
+  EXPECT_EQ(Parse({"--keys", "21{lefft}"}).japanese, "--keys: 3 文字目の {lefft} は、知らないキーの名前です");
+  EXPECT_EQ(Parse({"--keys"}).japanese, "--keys: --keys の後にキーが書かれていません");
+  EXPECT_EQ(Parse({"--bogus"}).japanese, "");
+}
+
 TEST(CommandLine, AUsageErrorNamesTheArgument) {
   EXPECT_EQ(Parse({"--fullscreen", "--bogus"}).error, "unknown argument '--bogus'");
   EXPECT_EQ(Parse({"--fullscreen"}).error, "");

@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
       std::fputs(gaikaku::VersionText().c_str(), stdout);
       return 0;
     case CommandLine::Action::Usage:
-      std::fprintf(stderr, "gaikaku: %s\n%s", line.error.c_str(), gaikaku::UsageText().c_str());
+      std::fprintf(stderr, "gaikaku: %s\n", line.error.c_str());
+      // Beside the English, the same in Japanese for a teacher.
+      if (!line.japanese.empty()) std::fprintf(stderr, "gaikaku: %s\n", line.japanese.c_str());
+      std::fputs(gaikaku::UsageText().c_str(), stderr);
       return 2;
     case CommandLine::Action::Run:
       break;

@@ -52,7 +52,7 @@ for engine in "${engines[@]}"; do
   if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
     GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
       --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs \
-      layout.test.mjs zoom.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs site.test.mjs fuzz.test.mjs \
+      layout.test.mjs zoom.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs classroom.test.mjs site.test.mjs fuzz.test.mjs \
       stress.test.mjs || engine_status=$?
   else
     engine_status=1

@@ -18,7 +18,7 @@ void RunMenu(Console& console, LessonState& state, LessonPhase& phase) {
     console.PrintText(kMenuTitle);
     console.SetColor(7);
     for (std::size_t i = 0; i < kMenuLines.size(); ++i) {
-      console.Locate(20, 8 + 2 * static_cast<int>(i));
+      console.Locate(kMenuColumn, kMenuFirstRow + 2 * static_cast<int>(i));
       console.PrintText(kMenuLines[i]);
     }
     console.SetColor(6);

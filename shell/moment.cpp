@@ -21,28 +21,72 @@ class NoKeys final : public Frontend {
   std::optional<RunEnd> CollectKeys(KeyQueue& /*keys*/) override { return std::nullopt; }
 };
 
+ParsedMoment Refused(MomentRefusal refusal) {
+  ParsedMoment moment;
+  moment.error = refusal.English();
+  moment.refusal = std::move(refusal);
+  return moment;
+}
+
 }  // namespace
 
+std::string MomentRefusal::English() const {
+  switch (kind) {
+    case Kind::Notation:
+      if (!notation) break;
+      return "position " + IntegerText(static_cast<std::int64_t>(notation->position)) + ": " + notation->message;
+    case Kind::TooManyKeys:
+      return "too many keys: at most " + IntegerText(kMomentKeysMost);
+    case Kind::EndsProgram:
+      return std::string(Program::kStartEndsProgram);
+    case Kind::CannotRun:
+      break;
+    case Kind::NoScript:
+      return "needs a key script";
+  }
+  return std::string(Program::kStartCannotRun);
+}
+
+std::string MomentRefusal::Japanese() const {
+  switch (kind) {
+    case Kind::Notation:
+      if (!notation) break;
+      return ScriptErrorJapanese(*notation);
+    case Kind::TooManyKeys:
+      return "キーが " + IntegerText(static_cast<std::int64_t>(count)) + " 個あります。場面のキーは " +
+             IntegerText(kMomentKeysMost) + " 個までです";
+    case Kind::EndsProgram:
+      return "終わりの問いに 1 と答えるキーがあり、プログラムが終わってしまいます";
+    case Kind::CannotRun:
+      break;
+    case Kind::NoScript:
+      return "--keys の後にキーが書かれていません";
+  }
+  return "このキーでは場面を開けません";
+}
+
+std::optional<MomentRefusal> StartMoment(Program& program, std::span<const Key> keys) {
+  if (keys.size() > kMomentKeysMost) {
+    return MomentRefusal{.kind = MomentRefusal::Kind::TooManyKeys, .count = keys.size()};
+  }
+  const std::optional<std::string> error = program.StartAt(keys);
+  if (!error) return std::nullopt;
+  return MomentRefusal{.kind = *error == Program::kStartEndsProgram ? MomentRefusal::Kind::EndsProgram
+                                                                   : MomentRefusal::Kind::CannotRun};
+}
+
 ParsedMoment ParseMoment(std::string_view script, bool check) {
-  ParsedMoment moment;
   ParsedKeys parsed = ParseKeys(script);
-  if (parsed.error) {
-    moment.error = "position " + IntegerText(static_cast<std::int64_t>(parsed.error->position)) + ": " +
-                   parsed.error->message;
-    return moment;
-  }
+  if (parsed.error) return Refused({.kind = MomentRefusal::Kind::Notation, .notation = std::move(parsed.error)});
   if (parsed.keys.size() > kMomentKeysMost) {
-    moment.error = "too many keys: at most " + IntegerText(kMomentKeysMost);
-    return moment;
+    return Refused({.kind = MomentRefusal::Kind::TooManyKeys, .count = parsed.keys.size()});
   }
+  ParsedMoment moment;
   moment.keys = std::move(parsed.keys);
   if (!check) return moment;
   NoKeys none;
   auto program = std::make_unique<Program>(none);
-  if (auto error = program->StartAt(moment.keys)) {
-    moment.error = std::move(error);
-    moment.keys.clear();
-  }
+  if (auto refusal = StartMoment(*program, moment.keys)) return Refused(std::move(*refusal));
   return moment;
 }
 

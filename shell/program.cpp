@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "console/number_text.h"
+#include "console/surface.h"
+#include "console/utf8.h"
 
 #include "lesson/edit_shape.h"
 #include "shell/shell.h"
+#include "shell/shell_texts.h"
 
 namespace gaikaku {
 
@@ -37,6 +40,25 @@ RunEnd RunOnConsole(Console& console, LessonState& state) {
 }
 
 MovableVertices Program::Movable() const { return MovableIn(phase_, state_); }
+
+// At the menu, each lesson's line where the screen shows it, chosen as its digit.
+ChoiceLines Program::Choices() const {
+  ChoiceLines lines;
+  if (phase_.phase != Phase::Menu) return lines;
+  for (std::size_t i = 0; i < kMenuLines.size(); ++i) {
+    const int row = kMenuFirstRow + 2 * static_cast<int>(i);
+    if (!screen().Shows(kMenuColumn, row, kMenuLines[i])) continue;
+    int columns = 0;
+    std::size_t pos = 0;
+    while (pos < kMenuLines[i].size()) columns += ColumnsOf(DecodeUtf8(kMenuLines[i], pos));
+    lines.items[lines.count++] = {.left = kMenuColumn * kCellWidth,
+                                  .top = row * kCellHeight,
+                                  .width = columns * kCellWidth,
+                                  .height = kCellHeight,
+                                  .key = Key{static_cast<char>('1' + i)}};
+  }
+  return lines;
+}
 
 MovableVertices MovableIn(const LessonPhase& phase, const LessonState& state) {
   if (phase.phase != Phase::EditingShape || phase.row == nullptr) return {};
@@ -79,8 +101,8 @@ std::optional<std::string> Program::StartAt(std::span<const Key> keys) {
   // The keys must lead to a wait, not to the program's end; Run then draws without counting.
   if (const auto end = CountClears()) {
     size_ = position_ = 0;
-    if (*end == RunEnd::LearnerEnded) return "the keys end the program (\"1\" at the end prompt)";
-    return "the keys cannot be run";
+    if (*end == RunEnd::LearnerEnded) return std::string(kStartEndsProgram);
+    return std::string(kStartCannotRun);
   }
   return std::nullopt;
 }

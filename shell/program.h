@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 
 #include "console/console.h"
@@ -41,6 +42,8 @@ class Program final : public ProgramView, private Frontend {
   // are the history, and the first wait shows where they end. An error text when they cannot
   // make a moment: more than the history holds, or keys that end the program.
   std::optional<std::string> StartAt(std::span<const Key> keys);
+  static constexpr std::string_view kStartEndsProgram = "the keys end the program (\"1\" at the end prompt)";
+  static constexpr std::string_view kStartCannotRun = "the keys cannot be run";
 
   // From the menu (or the moment StartAt set) until the learner ends the program or the front
   // end stops the run.
@@ -54,6 +57,7 @@ class Program final : public ProgramView, private Frontend {
   // The vertices of the lesson whose shape is being edited, while EditShape is the routine
   // waiting; none at every other wait.
   MovableVertices Movable() const override;
+  ChoiceLines Choices() const override;
   const LessonPhase& phase() const { return phase_; }
 
   // The keys that lead to the moment shown, and how many more the history holds beyond it.

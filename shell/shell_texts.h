@@ -16,6 +16,10 @@ inline constexpr std::array<std::string_view, 4> kMenuLines = {
     "４．六角形の外角の和を考える。",
 };
 
+// Where the menu shows its lines: the first at this column and row, each next two rows down.
+inline constexpr int kMenuColumn = 20;
+inline constexpr int kMenuFirstRow = 8;
+
 inline constexpr std::string_view kMenuPrompt = "１、２、３，４のキ－を押して下さい。";
 
 inline constexpr std::string_view kEndPrompt = "終了しますか。（ｙ＝１，メニュー＝９）";

@@ -730,3 +730,24 @@ TEST_F(ReplayTest, GroupedKeysArriveTogether) {
 
 }  // namespace
 }  // namespace gaikaku
+
+namespace gaikaku {
+namespace {
+
+// A tap on the menu's second line replays as its digit: the same picture and state as "2".
+TEST_F(ReplayTest, ATapOnAMenuLineReplaysAsItsDigit) {
+  const fs::path tapped = dir / "tapped.png";
+  const fs::path typed = dir / "typed.png";
+  const Result tap = Keys("{press 200,168}{release 200,168}", {"--state", "--png", tapped.string()});
+  const Result key = Keys("2", {"--state", "--png", typed.string()});
+  ASSERT_EQ(tap.exit, 0) << tap.err;
+  ASSERT_EQ(key.exit, 0) << key.err;
+  EXPECT_EQ(tap.out, key.out);
+  EXPECT_EQ(ReadFile(tapped), ReadFile(typed));
+  // Off the line, nothing is chosen: the menu stays.
+  const Result off = Keys("{press 200,150}{release 200,150}", {"--state"});
+  EXPECT_EQ(off.out, Keys("", {"--state"}).out);
+}
+
+}  // namespace
+}  // namespace gaikaku

@@ -439,7 +439,7 @@ TEST(WindowSessionSave, TheLastNameOfTheSecondIsStillTriedAndNoneAfterIt) {
 TEST(WindowSessionSave, CtrlShiftSSavesThePictureOnPaperAndTheScreenStaysAsItIs) {
   const SessionRun run({Script("4"), [](WindowSession& s) { s.KeyDown(CtrlS(true)); }});
   ASSERT_EQ(run.platform.written.size(), 1U);
-  EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
+  EXPECT_EQ(run.platform.statuses[0], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507-白地.png");
   // The hexagon as shown, its palette numbers in the paper colours with a shape on each of its
   // six dots, 1280 x 800: the replay tool's paper picture of the same keys, enlarged.
   ASSERT_EQ(run.session->dots().items().size(), 6U);
@@ -476,6 +476,56 @@ TEST(PictureFileName, DateAndTimeThenANumberForTheSameSecond) {
   EXPECT_EQ(PictureFileName(t, 1), "gaikaku-2026-12-22-153012.png");
   EXPECT_EQ(PictureFileName(t, 2), "gaikaku-2026-12-22-153012-2.png");
   EXPECT_EQ(PictureFileName(t, 10), "gaikaku-2026-12-22-153012-10.png");
+  EXPECT_EQ(PictureFileName(t, 1, PictureColours::Screen), "gaikaku-2026-12-22-153012.png");
+  // The picture for paper says so, before the number.
+  EXPECT_EQ(PictureFileName(t, 1, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地.png");
+  EXPECT_EQ(PictureFileName(t, 2, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地-2.png");
+  EXPECT_EQ(PictureFileName(t, 100, PictureColours::Paper), "gaikaku-2026-12-22-153012-白地-100.png");
+}
+
+// The two saves within one second: each its own name, each told with its own; the paper
+// picture's hundred names are its own, the last still tried and none after it.
+TEST(WindowSessionSave, ThePaperPictureHasNamesOfItsOwnUpToAHundredInASecond) {
+  {
+    const SessionRun run({Script("4"), [](WindowSession& s) {
+                            s.KeyDown(CtrlS());
+                            s.KeyDown(CtrlS(true));
+                          }});
+    EXPECT_EQ(run.platform.written,
+              (std::vector<std::string>{"gaikaku-2026-12-24-090507.png", "gaikaku-2026-12-24-090507-白地.png"}));
+    ASSERT_EQ(run.platform.statuses.size(), 2U);
+    EXPECT_EQ(run.platform.statuses[0], "画像を保存しました: /pictures/gaikaku-2026-12-24-090507.png");
+    EXPECT_EQ(run.platform.statuses[1], "白地の画像を保存しました: /pictures/gaikaku-2026-12-24-090507-白地.png");
+  }
+  const std::tm second = TablePlatform().LocalTime();
+  struct Case {
+    int screenTaken;  // the first screen names of the second already taken
+    int paperTaken;   // the first paper names
+    std::string file;
+  };
+  const Case cases[] = {
+      {100, 0, "gaikaku-2026-12-24-090507-白地.png"},  // the screen's names leave the paper's free
+      {0, 1, "gaikaku-2026-12-24-090507-白地-2.png"},
+      {0, 99, "gaikaku-2026-12-24-090507-白地-100.png"},
+      {0, 100, ""},
+  };
+  for (const Case& c : cases) {
+    SessionRun run({}, {.output = {640, 400}}, [&](TablePlatform& platform, WindowSession&) {
+      for (int attempt = 1; attempt <= c.screenTaken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt));
+      }
+      for (int attempt = 1; attempt <= c.paperTaken; ++attempt) {
+        platform.takenNames.insert(PictureFileName(second, attempt, PictureColours::Paper));
+      }
+    });
+    run.session->SavePicture(Rendering::Paper);
+    ASSERT_EQ(run.platform.statuses.size(), 1U) << c.paperTaken;
+    EXPECT_EQ(run.platform.written, c.file.empty() ? std::vector<std::string>{} : std::vector{c.file})
+        << c.screenTaken << " and " << c.paperTaken << " taken";
+    EXPECT_EQ(run.platform.statuses[0],
+              c.file.empty() ? "白地の画像を保存できませんでした: この時刻の名前がすべて使われています"
+                             : "白地の画像を保存しました: /pictures/" + c.file);
+  }
 }
 
 TEST(WindowSessionPresents, AScreenThatHasNotChangedIsNotShownAgain) {
@@ -506,6 +556,83 @@ TEST(WindowSessionLog, ReplayedGivesTheSameRun) {
   EXPECT_EQ(again->state().AY, program->state().AY);
   EXPECT_EQ(again->state().CX, program->state().CX);
   EXPECT_EQ(again->state().CON, program->state().CON);
+}
+
+}  // namespace
+}  // namespace gaikaku
+
+namespace gaikaku {
+namespace {
+
+// A tap or click on a menu line: the menu shows its lines at column 20, rows 8, 10, 12 and 14,
+// each 15 full-width characters: picture pixels x 160 to 400 (400 outside), y 128 + 32 i to
+// 144 + 32 i (the last outside). At 640 x 400 the window's (x, y) is the picture's (x.5, y.5):
+// the second line's box is window x 159.5 to 399.5, y 159.5 to 175.5.
+struct TapCase {
+  const char* name;
+  std::vector<std::string> waits;  // from the menu's wait on
+  std::string keys;                // the keys the program read, in notation
+  WindowGeometry geometry = {.output = {640, 400}};
+};
+
+TEST(WindowSessionMenuTap, APressAndReleaseOnAMenuLineChoosesItAsItsDigit) {
+  const TapCase cases[] = {
+      {"the first line", {"({press 200,136}{release 200,136})"}, "1"},
+      {"the second line", {"({press 200,168}{release 200,168})"}, "2"},
+      {"the third line", {"({press 200,200}{release 200,200})"}, "3"},
+      {"the fourth line", {"({press 200,232}{release 200,232})"}, "4"},
+      {"press and release at two waits", {"{press 300,170}", "{release 300,170}"}, "2"},
+      {"the top left corner is inside", {"({press 159.5,159.5}{release 159.5,159.5})"}, "2"},
+      {"the bottom right corner is inside", {"({press 399.49,175.49}{release 399.49,175.49})"}, "2"},
+      {"left of the line", {"({press 159.49,168}{release 159.49,168})"}, ""},
+      {"right of the line", {"({press 399.5,168}{release 399.5,168})"}, ""},
+      {"above the line", {"({press 200,159.49}{release 200,159.49})"}, ""},
+      {"below the line", {"({press 200,175.5}{release 200,175.5})"}, ""},
+      {"the title is no button", {"({press 220,88}{release 220,88})"}, ""},
+      {"the prompt is no button", {"({press 200,280}{release 200,280})"}, ""},
+      {"a move along the line still chooses it", {"({press 170,168}{move 390,170}{release 390,170})"}, "2"},
+      {"a drag off the line chooses nothing", {"({press 200,168}{move 200,200}{release 200,200})"}, ""},
+      {"off the line and back chooses nothing", {"({press 200,168}{move 200,100}{move 200,168}{release 200,168})"}, ""},
+      {"released on another line", {"({press 200,168}{release 200,200})"}, ""},
+      {"pressed off the line, released on it", {"({press 200,100}{release 200,168})"}, ""},
+      {"a second finger or button chooses nothing", {"({press2 200,168}{release2 200,168})"}, ""},
+      {"a second finger beside a tap changes nothing",
+       {"({press 200,168}{press2 200,232}{move2 200,300}{release2 200,300}{release 200,168})"}, "2"},
+      {"a cancelled press chooses nothing", {"({press 200,168}{cancel}{release 200,168})"}, ""},
+      {"twice the picture's size", {"({press 400,336}{release 400,336})"}, "2", {.output = {1280, 800}}},
+      {"twice the size, just inside the line", {"({press 400,351.49}{release 400,351.49})"}, "2", {.output = {1280, 800}}},
+      {"twice the size, just off the line", {"({press 400,351.5}{release 400,351.5})"}, "", {.output = {1280, 800}}},
+      // Not in the lesson's phases: a tap where the menu's line was is no key there.
+      {"shape editing", {"1", "({press 200,168}{release 200,168})"}, "1"},
+      {"gathering", {"2", "1", "({press 200,168}{release 200,168})"}, "21"},
+      {"the end prompt", {"1", "1", "x", "x", "x", "({press 200,168}{release 200,168})"}, "11xxx"},
+  };
+  for (const TapCase& c : cases) {
+    std::vector<Events> waits;
+    for (const std::string& wait : c.waits) waits.push_back(Script(wait));
+    const SessionRun run(waits, c.geometry, [](TablePlatform&, WindowSession& s) { s.KeepLog(true); });
+    std::string keys;
+    for (Key key : run.program->MomentKeys()) keys += KeyInScriptNotation(key);
+    EXPECT_EQ(keys, c.keys) << c.name;
+    // The log holds the pointer's events alone (no key beside them); replayed by the replay
+    // tool's front end, they choose the same line.
+    const std::string log = run.session->log();
+    ParsedScript parsed = ParseKeyScript(log);
+    ASSERT_TRUE(parsed.script) << log;
+    std::size_t logged = 0;
+    for (const ScriptGroup& group : parsed.script->groups) {
+      for (const ScriptItem& item : group) logged += item.kind == ScriptItem::Kind::Key ? 1 : 0;
+    }
+    std::size_t typed = 0;  // the waits that type a key
+    for (const std::string& wait : c.waits) typed += wait.size() == 1 ? 1 : 0;
+    EXPECT_EQ(logged, typed) << c.name << ": " << log;
+    ReplayFrontend replay(std::move(*parsed.script));
+    auto again = std::make_unique<Program>(replay);
+    again->Run();
+    std::string replayed;
+    for (Key key : again->MomentKeys()) replayed += KeyInScriptNotation(key);
+    EXPECT_EQ(replayed, c.keys) << c.name << ": " << log;
+  }
 }
 
 }  // namespace

@@ -472,7 +472,7 @@
       try {
         asked.keys = decodeURIComponent(part.slice(5));
       } catch (error) {
-        showBadLink('the link\'s %-escapes cannot be decoded');
+        showBadLink('the link\'s %-escapes cannot be decoded\tリンクの % の書き方が読めません');
       }
     });
     return asked;
@@ -498,9 +498,12 @@
   }
 
   // A link that names no moment of the lesson: why, for the teacher, while the menu shows.
+  // `why`: the English, a tab, the Japanese the notice tells.
   function showBadLink(why) {
-    status.badLink = why;
-    notice('リンクの場面を開けませんでした (' + why + ')。メニューから始めます。', LINK_ERROR_MS);
+    var told = why.split('\t');
+    status.badLink = told[0];
+    status.badLinkJapanese = told[1] || told[0];
+    notice('リンクの場面を開けませんでした (' + status.badLinkJapanese + ')。メニューから始めます。', LINK_ERROR_MS);
   }
 
   // The link of the moment shown, from its key script: copied to the clipboard, or, where the

@@ -368,10 +368,11 @@ void StartAtLinkedMoment(Program& program) {
   if (size <= 0) return;
   std::string script(static_cast<std::size_t>(size), '\0');
   PageMomentText(script.data());
-  const ParsedMoment moment = ParseMoment(script, false);  // StartAt makes the check run
-  std::optional<std::string> error = moment.error;
-  if (!error) error = program.StartAt(moment.keys);
-  if (error) PageSay("showBadLink", error->c_str());
+  const ParsedMoment moment = ParseMoment(script, false);  // StartMoment makes the check run
+  std::optional<MomentRefusal> refusal = moment.refusal;
+  if (!refusal) refusal = StartMoment(program, moment.keys);
+  // The English for the page's record, a tab, the Japanese the notice tells.
+  if (refusal) PageSay("showBadLink", (refusal->English() + "\t" + refusal->Japanese()).c_str());
 }
 
 }  // namespace

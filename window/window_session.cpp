@@ -25,11 +25,12 @@ std::string Digits(int value, std::size_t width) {
 }  // namespace
 
 // Written out by hand: strftime would bring the page a C library's date code of its own.
-std::string PictureFileName(const std::tm& localTime, int attempt) {
+std::string PictureFileName(const std::tm& localTime, int attempt, PictureColours colours) {
   std::string name = "gaikaku-" + Digits(localTime.tm_year + 1900, 4) + "-" +
                      Digits(localTime.tm_mon + 1, 2) + "-" + Digits(localTime.tm_mday, 2) + "-" +
                      Digits(localTime.tm_hour, 2) + Digits(localTime.tm_min, 2) +
                      Digits(localTime.tm_sec, 2);
+  if (colours == PictureColours::Paper) name += "-白地";
   if (attempt > 1) name += "-" + IntegerText(attempt);
   return name + ".png";
 }
@@ -76,7 +77,16 @@ void WindowSession::Deliver(Key key, bool repeat) {
   if (ended_ || key.empty()) return;
   if (repeat && !RepeatsWhenHeld(key)) return;
   Log(KeyInScriptNotation(key));
-  (history_ ? typedAfterHistory_ : typed_).Push(key);
+  Push(key);
+}
+
+void WindowSession::Push(Key key) { (history_ ? typedAfterHistory_ : typed_).Push(key); }
+
+const ChoiceLine* WindowSession::ChoiceAt(Point at) const {
+  for (const ChoiceLine& line : choices_) {
+    if (line.Holds(at)) return &line;
+  }
+  return nullptr;
 }
 
 void WindowSession::StepHistory(HistoryRequest::Move move) {
@@ -122,6 +132,10 @@ void WindowSession::PointerDown(const PointerEvent& event) {
   if (drag_) return;  // one drag at a time
   drag_ = VertexDrag::Start(movable_, OnPicture(event), GrabRadius());
   dragReleased_ = false;
+  tapped_.reset();
+  if (!drag_) {
+    if (const ChoiceLine* line = ChoiceAt(OnPicture(event))) tapped_ = *line;
+  }
   UpdateCursor();
 }
 
@@ -131,6 +145,7 @@ void WindowSession::PointerMove(const PointerEvent& event) {
   const Point at = OnPicture(event);
   if (event.mouse) mouse_ = at;
   if (drag_ && !dragReleased_) drag_->MoveTo(at);
+  if (tapped_ && !tapped_->Holds(at)) tapped_.reset();  // dragged off the line: no choice
   UpdateCursor();
 }
 
@@ -145,12 +160,19 @@ void WindowSession::PointerUp(const PointerEvent& event) {
     dragReleased_ = true;
     EndReleasedDragIfArrived();
   }
+  // Still on the line it went down on, and the line still offered: its key, as typed.
+  if (tapped_ && tapped_->Holds(at)) {
+    const ChoiceLine* line = ChoiceAt(at);
+    if (line != nullptr && line->key == tapped_->key) Push(line->key);
+  }
+  tapped_.reset();
   UpdateCursor();
 }
 
 void WindowSession::PointerCancel() {
   Log("{cancel}");
   drag_.reset();
+  tapped_.reset();
   UpdateCursor();
 }
 
@@ -223,6 +245,7 @@ void WindowSession::AtWait(const ProgramView& view) {
   }
   dots_ = view.screen().dots();
   movable_ = view.Movable();
+  choices_ = view.Choices();
   if (movable_.empty()) drag_.reset();  // drags belong to shape editing alone
   EndReleasedDragIfArrived();
   UpdateCursor();
@@ -232,6 +255,8 @@ void WindowSession::ProgramEnded() {
   ended_ = true;
   drag_.reset();
   movable_ = {};
+  choices_ = {};
+  tapped_.reset();
   while (!typed_.empty()) typed_.Pop();
   UpdateCursor();
 }
@@ -246,7 +271,7 @@ void WindowSession::Save(Rendering rendering) {
     const std::vector<std::uint8_t> png = EncodePicture(*frame_, dots_, kSavedScale, rendering);
     const std::tm local = platform_.LocalTime();
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
-      file = platform_.WriteNewFile(PictureFileName(local, attempt), png);
+      file = platform_.WriteNewFile(PictureFileName(local, attempt, rendering), png);
       if (file.result != NewFile::Result::NameTaken) break;
     }
   } catch (const std::bad_alloc&) {

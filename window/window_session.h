@@ -79,8 +79,9 @@ class WindowPlatform {
   ~WindowPlatform() = default;
 };
 
-// gaikaku-YYYY-MM-DD-hhmmss.png for the first try, then -2, -3, ... before the extension.
-std::string PictureFileName(const std::tm& localTime, int attempt);
+// gaikaku-YYYY-MM-DD-hhmmss.png for the first try, then -2, -3, ... before the extension; the
+// picture for paper says so after the time: gaikaku-YYYY-MM-DD-hhmmss-白地.png, -白地-2.png, ...
+std::string PictureFileName(const std::tm& localTime, int attempt, PictureColours colours = PictureColours::Screen);
 
 class WindowSession {
  public:
@@ -95,6 +96,10 @@ class WindowSession {
   ~WindowSession();
 
   // ---- events, from the platform ----
+
+  // Pointers: the primary one drags a movable vertex; pressed and released on a line the
+  // program offers as a choice (a menu's line), not moved off it between, it types that line's
+  // key. The log keeps the pointer's events alone, which replay to the same key.
 
   // A key-down of the physical keyboard: a lesson key, fullscreen, or a save.
   void KeyDown(const KeyDown& down);
@@ -149,6 +154,8 @@ class WindowSession {
 
  private:
   void Deliver(Key key, bool repeat);
+  void Push(Key key);
+  const ChoiceLine* ChoiceAt(Point at) const;
   void Save(Rendering rendering);
   void UpdateCursor();
   void EndDragIfDone();
@@ -170,6 +177,8 @@ class WindowSession {
   std::optional<HistoryRequest> history_;  // asked for, not yet taken
   KeyQueue typedAfterHistory_;              // keys typed after it
   MovableVertices movable_;  // as at the last wait: what the learner sees
+  ChoiceLines choices_;      // the lines a tap chooses, as at the last wait
+  std::optional<ChoiceLine> tapped_;  // the line the primary pointer went down on, while it stays
   std::optional<VertexDrag> drag_;
   bool dragReleased_ = false;  // let go: the drag ends once its vertex has arrived
   std::optional<Point> mouse_;  // where the mouse rests over the area, picture pixels

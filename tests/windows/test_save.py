@@ -13,6 +13,7 @@ from waiting import Unmet, wait_until
 GATHERING = [("2", "2"), ("Right", "{right}"), ("1", "1"), ("a", "x")]
 TITLE = "多角形の外角の和"
 NAME = re.compile(r"gaikaku-\d{4}-\d\d-\d\d-\d{6}\.png")
+PAPER_NAME = re.compile(r"gaikaku-\d{4}-\d\d-\d\d-\d{6}-白地\.png")
 
 
 def _says_saved(win, file):
@@ -53,6 +54,7 @@ def test_ctrl_shift_s_saves_the_paper_picture_with_the_dots_shapes(app):
     win.window.key("ctrl+shift+s")
     new = _new_pictures(win, before, 1)
     assert len(new) == 1, f"new files: {new}"
+    assert PAPER_NAME.fullmatch(new[0].name), new[0].name  # named as the white-ground picture
     win.file_shows(new[0], win.script, 2, paper=True)
     win.expect_picture(win.script)  # nothing changed
     win.press("b", "x")

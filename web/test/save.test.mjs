@@ -130,7 +130,9 @@ test('「白地で保存」 downloads the same picture on a white ground, in the
       ['画面の色で保存', '白地で保存']);
     const framesBefore = (await status(page)).frames;
     const { name, bytes } = await save(page, '#save-paper');
-    assert.match(name, /^gaikaku-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+    // Named as the white-ground picture, and the status line names that file.
+    assert.match(name, /^gaikaku-\d{4}-\d{2}-\d{2}-\d{6}-白地\.png$/);
+    assert.equal(await textOf(page, '#status-line'), `白地の画像を保存しました: ダウンロード/${name}`);
     const png = readIndexedPng(bytes);
     assert.deepEqual(png.colours, paperPalette, 'the colour table is the paper palette');
     assert.deepEqual(png.colours[0], [255, 255, 255], 'a white ground');
@@ -152,7 +154,10 @@ test('「白地で保存」 downloads the same picture on a white ground, in the
     assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
     assertSameFrame(await canvasFrame(page), replayFrame(script), 'the screen keeps its colours');
     // Then the screen's colours again, from the same menu.
-    const screen = readIndexedPng((await save(page)).bytes);
+    const screenSave = await save(page);
+    assert.match(screenSave.name, /^gaikaku-\d{4}-\d{2}-\d{2}-\d{6}\.png$/);
+    assert.equal(await textOf(page, '#status-line'), `画像を保存しました: ダウンロード/${screenSave.name}`);
+    const screen = readIndexedPng(screenSave.bytes);
     assert.deepEqual(screen.colours, palette);
     assertSavedPicture(screen, script);
   });
