@@ -10,18 +10,29 @@ import { execFileSync } from 'node:child_process';
 
 import {
   HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, engine, isShown, launchBrowser, openPage, padKey,
-  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test, waitFitted,
+  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test,
 } from './helpers.mjs';
 import {
-  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, settle, status, textOf, withPageAt,
+  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, generation, settle, status, textOf, waitSettled,
+  withPageAt,
 } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// Everything on show that the layout places, in CSS px.
-async function measure(page) {
+// Everything on show that the layout places, in CSS px, measured once the page has settled
+// (waitSettled, with `expect`) and in the same arrangement.
+async function measure(page, expect = {}) {
+  for (let look = 0; look < 10; look++) {
+    const settled = await waitSettled(page, expect, 'to be measured');
+    const m = await measureNow(page);
+    if (m.generation === settled.generation) return m;
+  }
+  return assert.fail('the page arranged itself anew at every look');
+}
+
+async function measureNow(page) {
   return page.evaluate(() => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
@@ -46,6 +57,7 @@ async function measure(page) {
       pictureTouchAction: getComputedStyle(document.getElementById('stage')).touchAction,
       rendering: getComputedStyle(picture).imageRendering,
       mode: document.compatMode,
+      generation: window.gaikaku.settled?.generation ?? 0,
     };
   });
 }
@@ -286,15 +298,13 @@ describe('the picture as large as the screen allows', () => {
     await withPageAt(browser, asOpened(tablet), async (page) => {
       await settle(page);
       const landscape = checkLayout(await measure(page), 'landscape');
+      let since = await generation(page);
       await page.resizeViewport(768, 1024);
-      await waitFitted(page);
-      await settle(page);
-      const portrait = checkLayout(await measure(page), 'portrait');
+      const portrait = checkLayout(await measure(page, { since, viewport: { width: 768, height: 1024 } }), 'portrait');
       assert.ok(portrait.width < landscape.width, 'portrait picture as wide as the landscape one');
+      since = await generation(page);
       await page.resizeViewport(1920, 1080);
-      await waitFitted(page);
-      await settle(page);
-      checkLayout(await measure(page), 'full HD');
+      checkLayout(await measure(page, { since, viewport: { width: 1920, height: 1080 } }), 'full HD');
     });
   });
 
@@ -304,11 +314,11 @@ describe('the picture as large as the screen allows', () => {
       await playScript(page, ended);
       assert.equal((await status(page)).ended, true, 'the lesson ended');
       const before = (await status(page)).picture;
+      const since = await generation(page);
       await page.resizeViewport(1600, 900);
-      await waitFitted(page);
+      await waitSettled(page, { since, viewport: { width: 1600, height: 900 } }, 'the window resized');
       const afterResize = (await status(page)).picture;
       assert.ok(afterResize.width > before.width, 'picture grew with the window');
-      await page.waitFor(() => window.gaikaku.shown === window.gaikaku.frames);
       const m = await measure(page);
       assert.ok(Math.abs(m.picture.width - afterResize.width) < 0.01);
       assertSameFrame(await canvasFrame(page), replayFrame(ended), 'the last picture stays');
@@ -349,11 +359,7 @@ describe('the picture as large as the screen allows', () => {
       // Reachable: nothing lies over it.
       const [x, y] = await centreOf(page, '#fullscreen');
       assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.id, [x, y]), 'fullscreen');
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === document.documentElement &&
-        document.getElementById('fullscreen').textContent === '全画面を終わる');
-      await waitFitted(page);
-      await settle(page);
+      await enterFullscreen(page);
       // The picture takes the whole screen; the bar, back at a move, stands over its edge,
       // reachable, until it gives way (below).
       await page.pointerMove(x + 1, y);
@@ -370,11 +376,7 @@ describe('the picture as large as the screen allows', () => {
       assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
       await waitBar(page, false);
       checkLayout(await measure(page), 'fullscreen', { bar: false });
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === null &&
-        document.getElementById('fullscreen').textContent === '全画面');
-      await waitFitted(page);
-      await settle(page);
+      await leaveFullscreen(page);
       checkLayout(await measure(page), 'fullscreen left');
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
@@ -395,14 +397,26 @@ const screenShare = (m, picture) => {
   return picture.width * picture.height / (fit * fit * HEIGHT / WIDTH);
 };
 
-// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to fit it.
+// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to have
+// settled in it: the browser tells the page of fullscreen and of the window's new size in either
+// order (WebKit hides its toolbar after it), so the page is settled only once it is arranged for
+// the window the browser gives in fullscreen.
 async function enterFullscreen(page, via = 'click') {
+  const since = await generation(page);
   await page[via]('#fullscreen');
   // The label changes as the page refits.
   await page.waitFor(() => document.fullscreenElement === document.documentElement &&
     document.getElementById('fullscreen').textContent === '全画面を終わる', undefined, { what: 'fullscreen' });
-  await waitFitted(page);
-  await settle(page);
+  await waitSettled(page, { since, full: true, viewport: await page.fullscreenViewport() }, 'in fullscreen');
+}
+
+// Leaves fullscreen by the bar's button and waits for the page to have settled in the window.
+async function leaveFullscreen(page) {
+  const since = await generation(page);
+  await page.click('#fullscreen');
+  await page.waitFor(() => document.fullscreenElement === null &&
+    document.getElementById('fullscreen').textContent === '全画面', undefined, { what: 'fullscreen to end' });
+  await waitSettled(page, { since, full: false, viewport: page.viewportSize() }, 'out of fullscreen');
 }
 
 // The slot's vertex after `keys`, as the replay tool says, in picture pixels.
@@ -444,11 +458,7 @@ describe('in fullscreen the picture comes first', () => {
       await page.press('Tab');
       assert.equal(await page.evaluate(barShown), true, 'Tab brought the bar back');
       // Out of fullscreen the bar stays, in a place of its own.
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === null &&
-        document.getElementById('fullscreen').textContent === '全画面');
-      await waitFitted(page);
-      await settle(page);
+      await leaveFullscreen(page);
       checkLayout(await measure(page), 'fullscreen left');
       assert.equal(await page.evaluate(barShown), true);
     });

@@ -2,7 +2,8 @@
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
 // height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
 // pointerPress(x, y, kind) where a driver does a press in one go; fingers(points) where the
-// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel.
+// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel; viewportSize() (the viewport
+// asked for) and fullscreenViewport() (the one the browser gives the page in fullscreen).
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -108,13 +108,15 @@ async function startWebDriver(env) {
 }
 
 class WebKitPage extends DriverPage {
-  constructor(engine, driver, display, copy) {
+  constructor(engine, driver, display, copy, frames, scale) {
     super(engine);
     this.driver = driver;
     this.display = display;
     this.copy = copy;
-    this.scale = 1;
-    this.frame = { width: 0, height: 0 };  // what the window adds around its viewport
+    this.scale = scale;
+    this.frames = frames;  // the toolbar found at each scale, for the browser's next windows
+    this.frame = frames.get(scale) ?? { width: 0, height: 0 };  // what the window adds around its viewport
+    this.viewport = null;
   }
 
   evaluate(fn, arg) { return this.driver.executeScript(fn, arg); }
@@ -146,26 +148,43 @@ class WebKitPage extends DriverPage {
   }
 
   // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
-  // toolbar above it). Each new size is waited for until the page has it (outerWidth and
-  // outerHeight are the window's), and the toolbar measured in that one look at the page: a size
-  // read before the window took the last one, or a resize still on its way, would mislead.
+  // toolbar above it). The window's new size (outerWidth, outerHeight) reaches the page before
+  // its viewport's (innerWidth, innerHeight), which comes from the web process: one look at the
+  // page may pair the new window with the old viewport. The toolbar is therefore taken only from
+  // a look where it has a size a toolbar can have (a stale look gave none, or a negative
+  // height, and then a window size WebDriver refuses), and the size counts only once the page
+  // has both the window and the viewport asked for. The toolbar found is kept for the
+  // browser's next windows at the same scale.
   async resizeViewport(width, height) {
     if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
     const window = this.driver.manage().window();
     let frame = this.frame;
+    const looks = [];
     for (let attempt = 0; attempt < 4; attempt++) {
       const rect = { width: width + frame.width, height: height + frame.height };
       await window.setRect({ x: 0, y: 0, ...rect });
-      const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => outerWidth === r.width &&
-        outerHeight === r.height && [outerWidth, outerHeight, innerWidth, innerHeight], rect,
-      { what: `the window to be ${rect.width}x${rect.height}` });
+      const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => {
+        const look = [outerWidth, outerHeight, innerWidth, innerHeight];
+        const [w, h] = [look[0] - look[2], look[1] - look[3]];
+        return look[0] === r.width && look[1] === r.height && w >= 0 && w < 64 && h > 0 && h < 256 && look;
+      }, rect, { what: `the window to be ${rect.width}x${rect.height} with its toolbar` });
+      looks.push(`${outerW}x${outerH} around ${innerW}x${innerH}`);
       frame = { width: outerW - innerW, height: outerH - innerH };
       if (innerW === width && innerH === height) {
         this.frame = frame;
+        this.viewport = { width, height };
+        this.frames.set(this.scale, frame);
         return;
       }
     }
-    throw new Error(`MiniBrowser will not take a ${width}x${height} viewport`);
+    throw new Error(`MiniBrowser will not take a ${width}x${height} viewport (windows seen: ${looks.join(', ')})`);
+  }
+
+  // The viewport asked for, in CSS px; and the one fullscreen gives: the toolbar goes, the
+  // window stays (no window manager on its screen).
+  viewportSize() { return { ...this.viewport }; }
+  fullscreenViewport() {
+    return { width: this.viewport.width + this.frame.width, height: this.viewport.height + this.frame.height };
   }
 
   // The viewport in device pixels, as a PNG captured from the X screen once the page's last
@@ -281,6 +300,7 @@ export async function launch() {
       return script;
     };
     let copies = 0;
+    const frames = new Map();
     return {
       ...engine,
       async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
@@ -303,13 +323,16 @@ export async function launch() {
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
         }).build(), 'MiniBrowser in automation mode');
-        const page = new WebKitPage(engine, driver, xvfb.display, copy);
-        page.scale = scale;
+        const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale);
         try {
           await driver.get('about:blank');
           await page.resizeViewport(width, height);
           // The copy keeps the address's hash (#log, a link's #keys=).
           await driver.get(served ? url : pathToFileURL(copy).href + new URL(url).hash);
+          // The page's new web process may first have the window's size as its viewport, the
+          // toolbar not yet taken off (an 800x600 viewport seen as 800x638 under load).
+          await page.waitFor((size) => innerWidth === size.width && innerHeight === size.height, { width, height },
+            { what: `the page to have its ${width}x${height} viewport`, timeout: 30000 });
         } catch (error) {
           await page.close().catch(() => {});
           throw error;
