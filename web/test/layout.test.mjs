@@ -391,6 +391,16 @@ const waitBar = (page, shown) => page.waitFor(
   (wanted) => ['#fullscreen', '#back'].every((s) => getComputedStyle(document.querySelector(s)).visibility === 'visible') === wanted,
   shown, { what: `the bar to be ${shown ? 'shown' : 'hidden'}` });
 
+// The page's record of the bar (status.bar): it gave way no sooner than 3 s after it was last
+// brought back. setTimeout waits whole milliseconds, and performance.now() may be coarsened to
+// 1 ms (Firefox), so that a timer on time may seem up to 1 ms early.
+const CALM_MS = 3000;
+function assertCalmOnTime({ bar }, what) {
+  assert.notEqual(bar.calm, null, `${what}: the bar has not given way`);
+  assert.ok(bar.calm - bar.woken >= CALM_MS - 1,
+    `${what}: the bar gave way ${(bar.calm - bar.woken).toFixed(1)} ms after it was brought back, not ${CALM_MS}`);
+}
+
 // The picture's share of the largest 16:10 rectangle the window holds, in device px.
 const screenShare = (m, picture) => {
   const fit = Math.min(m.viewport.width, m.viewport.height * WIDTH / HEIGHT) * m.ratio;
@@ -433,6 +443,7 @@ describe('in fullscreen the picture comes first', () => {
       await enterFullscreen(page);
       const first = (await status(page)).picture;
       await waitBar(page, false);
+      assertCalmOnTime(await status(page), 'in fullscreen');
       const m = await measure(page);
       const picture = checkLayout(m, 'the bar hidden', { bar: false });
       const share = screenShare(m, picture);
@@ -501,6 +512,41 @@ describe('in fullscreen the picture comes first', () => {
       await page.click(await padKey(page, 'up'));
       await settle(page);
       assertSameFrame(await canvasFrame(page), replayFrame('2{up}'), 'the on-screen ↑ in fullscreen');
+    });
+  });
+
+  test('a mouse drag on the picture does not keep the bar or bring it back; a move without a button does', async () => {
+    await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+      await playScript(page, '2');
+      await enterFullscreen(page);
+      await waitBar(page, false);
+      const { picture } = await status(page);
+      const scale = picture.width / WIDTH;
+      const [vx, vy] = vertexOf('2', 'A');
+      const at = ([px, py]) => [picture.left + px * scale, picture.top + py * scale];
+      // The press brings the bar back, as every press does; held, the bar gives way again on
+      // its time, and the drag's moves (47 picture pixels right and 31 down: four steps right
+      // and three down) keep it away.
+      const [x0, y0] = at([vx + 2, vy - 2]);
+      await page.pointerDown(x0, y0, 'mouse');
+      await waitBar(page, true);
+      const pressed = (await status(page)).bar;
+      await waitBar(page, false);
+      assertCalmOnTime(await status(page), 'a held press');
+      const [x1, y1] = at([vx + 49.3, vy + 29.4]);
+      await page.pointerMove(x1, y1, { steps: 8 });
+      await settle(page);
+      const held = await status(page);
+      assert.equal(await page.evaluate(barShown), false, 'the drag brought the bar back');
+      assert.equal(held.bar.woken, pressed.woken, 'a move of the drag woke the bar');
+      await page.pointerUp();
+      await settle(page);
+      assert.equal(await page.evaluate(barShown), false, 'letting go brought the bar back');
+      assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}{right}{down}{down}{down}'),
+        'the drag in calm fullscreen');
+      // A move with no button down brings it back.
+      await page.pointerMove(x1 + 20, y1 + 20);
+      await waitBar(page, true);
     });
   });
 
