@@ -86,13 +86,15 @@
   // 'right' where the layout has a side switch, else ''), bar ('shown' or 'hidden'), layout };
   // a layout is finished once its picture is on show, the bar's hiding once its fade has ended.
   // `bar`: { woken, calm }, when the bar was last brought back and when it last gave way (null:
-  // not since); `shownText`: { text, at } of the status line's last message, `textGone` when it
+  // not since); `layouts`: the arrangements the window allowed at the last refit, in the order
+  // offered to the program, { name, width, height } of the picture's area in device px;
+  // `shownText`: { text, at } of the status line's last message, `textGone` when it
   // was last emptied.
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
     picture: null, text: '', log: '', link: '', copied: false, badLink: '', hold: null,
-    settled: null, bar: { woken: 0, calm: null }, shownText: null, textGone: null
+    settled: null, bar: { woken: 0, calm: null }, layouts: [], shownText: null, textGone: null
   };
   window.gaikaku = status;
   var hash = addressHash();
@@ -732,6 +734,9 @@
       spots.digits = { x: (width - pair) / 2 + cluster(kp) + GROUP_GAP, y: topPad };
       add('keys-below', { x: 0, y: 0, width: width, height: topPad - EDGE }, kp, spots);
     }
+    status.layouts = layouts.map(function (layout) {
+      return { name: layout.name, width: layout.device.width, height: layout.device.height };
+    });
     return layouts.map(function (layout) { return layout.device; });
   }
 

@@ -575,6 +575,26 @@ describe('in fullscreen the picture comes first', () => {
 });
 
 describe('the keys give way to the picture', () => {
+  // 1500x900, keys hidden: the bar under the picture leaves 1500x836 device px, beside it
+  // 1344x900; each shows the picture at twice its size (1280x800 is over 90 % of either's exact
+  // fit), so the arrangement offered first is the one taken, and the bar stays under it.
+  test('of two arrangements that show the picture equally large, the first is taken', async () => {
+    await withPageAt(browser, { width: 1500, height: 900 }, async (page) => {
+      const m = await measure(page);
+      checkLayout(m, 'a tie');
+      const { layouts, layout, picture, kind } = await status(page);
+      assert.deepEqual(layouts.map((l) => l.name), ['bar-below', 'bar-beside']);
+      for (const area of layouts) {
+        assert.ok(area.width >= 1280 && area.height >= 800 && Math.min(area.width, area.height * WIDTH / HEIGHT) * 0.9 <= 1280,
+          `${area.name}: ${area.width}x${area.height} does not show the picture at exactly twice its size`);
+      }
+      assert.deepEqual([kind, picture.width, picture.height], ['whole', 1280, 800]);
+      assert.equal(layout, 'bar-below', 'the later of two equal arrangements taken');
+      const bar = m.controls.find((c) => c.id === 'fullscreen');
+      assert.ok(bar.top >= m.picture.bottom - 0.5, 'the bar moved beside the picture');
+    });
+  });
+
   test('a clearly labelled toggle shows and hides the keys; the picture takes the room', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
       await settle(page);
