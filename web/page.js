@@ -80,8 +80,8 @@
   // replay tool's key-script notation, as of the program's last wait. `hold`: the last press of
   // an on-screen key or history button, in performance.now() ms: { key, pressed, count (its
   // repeats), repeats: [{ at, wanted }] (the first HOLD_RECORD repeats, and the wait each asked
-  // for since the press or the repeat before), released, by (what let it go) }, so that a test
-  // can tell what the page's timers did. `settled`: the arrangement last finished, { generation
+  // for since the press or the repeat before), due (when the last repeat asked for was due),
+  // released, by (what let it go) }, so that a test can tell what the page's timers did. `settled`: the arrangement last finished, { generation
   // (one more at each), viewport ('WxH@ratio' it was made for), full, keys, side ('left' or
   // 'right' where the layout has a side switch, else ''), bar ('shown' or 'hidden'), layout };
   // a layout is finished once its picture is on show, the bar's hiding once its fade has ended.
@@ -298,6 +298,7 @@
     // for lost time with a burst of keys.
     function wait(ms) {
       wanted = ms;
+      hold.due = performance.now() + ms;
       timer = setTimeout(again, ms);
     }
     function again() {
@@ -314,7 +315,7 @@
       release(event);
       button.classList.add('down');
       hold = { key: button.id || button.getAttribute('data-key'), pressed: performance.now(), count: 0,
-        repeats: [], released: null, by: '' };
+        repeats: [], due: null, released: null, by: '' };
       status.hold = hold;
       act(false);
       if (repeats) wait(HOLD_DELAY);

@@ -105,10 +105,14 @@ export async function holdUntilRepeated(page, [x, y], via, repeats) {
   return (await status(page)).hold;
 }
 
-// Waits on the page longer than any repeat pending now asked to wait (the page's timers come in
-// the order they are due, however late), then until the program has taken every key.
+// Waits on the page past the time the last repeat it asked for was due (its record's `due`: a
+// timer of the page's set for later than that comes after it, however late), then until the
+// program has taken every key.
 export async function pastPendingRepeats(page) {
-  await page.evaluate((ms) => new Promise((resolve) => { setTimeout(resolve, ms); }), HOLD_DELAY + 1);
+  await page.evaluate(() => new Promise((resolve) => {
+    const due = window.gaikaku.hold?.due;
+    setTimeout(resolve, due == null ? 0 : Math.max(0, Math.ceil(due - performance.now())) + 1);
+  }));
   await settle(page);
 }
 
