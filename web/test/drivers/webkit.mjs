@@ -93,7 +93,8 @@ async function startWebDriver(env) {
   child.on('error', (error) => { failed = new Error(`cannot start ${webDriverProgram} (install webkit2gtk-driver): ${error.message}`); });
   child.on('exit', (code) => { failed ??= new Error(`${webDriverProgram} exited with ${code}: ${errors.trim()}`); });
   const url = `http://127.0.0.1:${port}`;
-  for (const end = Date.now() + 10000; Date.now() < end;) {
+  // Generous: on a loaded two-core machine the driver may take long to listen.
+  for (const end = Date.now() + 60000; Date.now() < end;) {
     if (failed) throw failed;
     try {
       const status = await fetch(`${url}/status`);
@@ -104,7 +105,7 @@ async function startWebDriver(env) {
     await sleep(20);
   }
   endGroup(child);
-  throw new Error(`${webDriverProgram} did not answer on ${url}`);
+  throw new Error(`${webDriverProgram} did not answer on ${url} in 60 s: ${errors.trim() || '(it printed nothing)'}`);
 }
 
 class WebKitPage extends DriverPage {
@@ -319,7 +320,8 @@ export async function launch() {
           if (at < 0) throw new Error(`${file} has no script`);
           writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
         }
-        const driver = await within(30000, new Builder().usingServer(webDriver.url).withCapabilities({
+        // Generous, as a loaded two-core machine may need; only a browser that never starts waits it out.
+        const driver = await within(90000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
         }).build(), 'MiniBrowser in automation mode');
