@@ -81,15 +81,15 @@
   // an on-screen key or history button, in performance.now() ms: { key, pressed, count (its
   // repeats), repeats: [{ at, wanted }] (the first HOLD_RECORD repeats, and the wait each asked
   // for since the press or the repeat before), due (when the last repeat asked for was due),
-  // released, by (what let it go) }, so that a test can tell what the page's timers did. `settled`: the arrangement last finished, { generation
-  // (one more at each), viewport ('WxH@ratio' it was made for), full, keys, side ('left' or
-  // 'right' where the layout has a side switch, else ''), bar ('shown' or 'hidden'), layout };
-  // a layout is finished once its picture is on show, the bar's hiding once its fade has ended.
-  // `bar`: { woken, calm }, when the bar was last brought back and when it last gave way (null:
-  // not since); `layouts`: the arrangements the window allowed at the last refit, in the order
-  // offered to the program, { name, width, height } of the picture's area in device px;
-  // `shownText`: { text, at } of the status line's last message, `textGone` when it
-  // was last emptied.
+  // released, by (what let it go) }, so that a test can tell what the page's timers did.
+  // `settled`: the arrangement last finished, { generation (one more at each), and what its
+  // layout was made for: viewport ('WxH@ratio'), full, keys, side ('left' or 'right' where it
+  // has a side switch, else ''); bar ('shown' or 'hidden'), layout (its name) }; a layout is
+  // finished once its picture is on show, the bar's hiding once its fade has ended. `bar`:
+  // { woken, calm }, when the bar was last brought back and when it then gave way (null: not
+  // yet). `layouts`: the arrangements the window allowed at the last refit, in the order offered
+  // to the program, { name, width, height } of the picture's area in device px. `shownText`:
+  // { text, at } of the status line's last message; `textGone`: when it was last emptied.
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
@@ -640,7 +640,7 @@
   function measureLayouts() {
     var width = window.innerWidth, height = window.innerHeight;
     var ratio = window.devicePixelRatio || 1;
-    var viewport = width + 'x' + height + '@' + ratio;
+    var made = { viewport: width + 'x' + height + '@' + ratio, full: isFull(), keys: keysShown };
     // The bar's shown buttons (the site's page adds one of its own).
     var buttons = bar.querySelectorAll('button:not([hidden])').length;
     var buttonWidth = Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - (buttons - 1) * KEY_GAP) / buttons));
@@ -651,10 +651,11 @@
     layouts = [];
     function add(name, area, key, place) {
       layouts.push({ name: name, area: area, device: deviceArea(area, ratio), key: key, buttonWidth: buttonWidth,
-        place: place, viewport: viewport });
+        place: place, made: made });
     }
     var large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
     var toLeft = large && sideOnLeft();  // storage is read for a large screen only
+    made.side = large ? (toLeft ? 'left' : 'right') : '';
     var switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
     var grid = history.grid;
     if (!keysShown) {
@@ -835,11 +836,10 @@
   var arranging = false;
   function arranged() {
     if (!chosen || arranging) return;
-    var layout = chosen.layout;
+    var layout = chosen.layout, made = layout.made;
     status.settled = {
-      generation: status.settled ? status.settled.generation + 1 : 1, viewport: layout.viewport, full: isFull(),
-      keys: keysShown, side: layout.place.side ? (sideOnLeft() ? 'left' : 'right') : '', bar: calm ? 'hidden' : 'shown',
-      layout: layout.name
+      generation: status.settled ? status.settled.generation + 1 : 1, viewport: made.viewport, full: made.full,
+      keys: made.keys, side: layout.place.side ? made.side : '', bar: calm ? 'hidden' : 'shown', layout: layout.name
     };
   }
   function pictureShown() {

@@ -665,10 +665,11 @@ function sideOf(m) {
 // Presses the side switch and waits for the picture to have moved away from the side the
 // controls go to (`to`: 'left' or 'right').
 async function switchSide(page, to) {
+  const since = await generation(page);
   await page.click('#side');
   await page.waitFor((left) => left ? window.gaikaku.picture.left > 100 : window.gaikaku.picture.left < 100, to === 'left',
     { what: `the controls to go ${to}` });
-  await settle(page);
+  await waitSettled(page, { since, side: to }, `the controls gone ${to}`);
 }
 
 // Moves the controls from the right side to the left by the switch; the layout after the move,
