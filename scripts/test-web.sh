@@ -50,10 +50,13 @@ for engine in "${engines[@]}"; do
   engine_status=0
   : >"$tap"
   if GAIKAKU_ENGINE=$engine node drivers/start.mjs | tee "$tap"; then
-    GAIKAKU_ENGINE=$engine node --test --test-reporter=tap --test-reporter-destination=stdout \
-      --test-reporter=tap --test-reporter-destination="$tap" drivers.test.mjs page.test.mjs \
-      layout.test.mjs zoom.test.mjs drag.test.mjs hold.test.mjs save.test.mjs history.test.mjs classroom.test.mjs site.test.mjs fuzz.test.mjs \
-      stress.test.mjs || engine_status=$?
+    # As many test files at once as there are CPUs to run them (node's own default is one fewer,
+    # which is one at a time on two); the longest first, so that none is left to run alone at
+    # the end.
+    GAIKAKU_ENGINE=$engine node --test --test-concurrency="$jobs" --test-reporter=tap \
+      --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
+      fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
+      classroom.test.mjs zoom.test.mjs site.test.mjs save.test.mjs drivers.test.mjs || engine_status=$?
   else
     engine_status=1
   fi

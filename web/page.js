@@ -80,12 +80,21 @@
   // replay tool's key-script notation, as of the program's last wait. `hold`: the last press of
   // an on-screen key or history button, in performance.now() ms: { key, pressed, count (its
   // repeats), repeats: [{ at, wanted }] (the first HOLD_RECORD repeats, and the wait each asked
-  // for since the press or the repeat before), released, by (what let it go) }, so that a test
-  // can tell what the page's timers did.
+  // for since the press or the repeat before), due (when the last repeat asked for was due),
+  // released, by (what let it go) }, so that a test can tell what the page's timers did.
+  // `settled`: the arrangement last finished, { generation (one more at each), and what its
+  // layout was made for: viewport ('WxH@ratio'), full, keys, side ('left' or 'right' where it
+  // has a side switch, else ''); bar ('shown' or 'hidden'), layout (its name) }; a layout is
+  // finished once its picture is on show, the bar's hiding once its fade has ended. `bar`:
+  // { woken, calm }, when the bar was last brought back and when it then gave way (null: not
+  // yet). `layouts`: the arrangements the window allowed at the last refit, in the order offered
+  // to the program, { name, width, height } of the picture's area in device px. `shownText`:
+  // { text, at } of the status line's last message; `textGone`: when it was last emptied.
   var status = {
     starts: 0, frames: 0, shown: 0, waiting: false, queued: 0, ended: false,
     scale: 0, kind: '', fitted: '', layout: '', keys: false, pointer: '', saved: 0,
-    picture: null, text: '', log: '', link: '', copied: false, badLink: '', hold: null
+    picture: null, text: '', log: '', link: '', copied: false, badLink: '', hold: null,
+    settled: null, bar: { woken: 0, calm: null }, layouts: [], shownText: null, textGone: null
   };
   window.gaikaku = status;
   var hash = addressHash();
@@ -289,6 +298,7 @@
     // for lost time with a burst of keys.
     function wait(ms) {
       wanted = ms;
+      hold.due = performance.now() + ms;
       timer = setTimeout(again, ms);
     }
     function again() {
@@ -305,7 +315,7 @@
       release(event);
       button.classList.add('down');
       hold = { key: button.id || button.getAttribute('data-key'), pressed: performance.now(), count: 0,
-        repeats: [], released: null, by: '' };
+        repeats: [], due: null, released: null, by: '' };
       status.hold = hold;
       act(false);
       if (repeats) wait(HOLD_DELAY);
@@ -494,6 +504,8 @@
   function showStatusText(text) {
     statusLine.textContent = text;
     statusLine.hidden = !text;
+    if (text) status.shownText = { text: text, at: performance.now() };
+    else if (status.text) status.textGone = performance.now();
     status.text = text;
   }
 
@@ -579,15 +591,23 @@
   var calm = false, calmTimer = 0, waking = null, lastAt = '';
   function wake() {
     clearTimeout(calmTimer);
+    var wasCalm = calm;
     calm = false;
     body.classList.remove('calm');
+    status.bar = { woken: performance.now(), calm: null };
+    if (wasCalm) arranged();
     if (isFull()) {
       calmTimer = setTimeout(function () {
         calm = true;
         body.classList.add('calm');
+        status.bar.calm = performance.now();
       }, CALM_MS);
     }
   }
+  // The bar has given way once its fade has ended.
+  bar.addEventListener('transitionend', function (event) {
+    if (calm && event.target === bar && event.propertyName === 'visibility') arranged();
+  });
   window.addEventListener('pointerdown', function (event) {
     if (calm && event.pointerType !== 'mouse' && stage.contains(event.target)) {
       waking = event.pointerId;
@@ -623,6 +643,7 @@
   function measureLayouts() {
     var width = window.innerWidth, height = window.innerHeight;
     var ratio = window.devicePixelRatio || 1;
+    var made = { viewport: width + 'x' + height + '@' + ratio, full: isFull(), keys: keysShown };
     // The bar's shown buttons (the site's page adds one of its own).
     var buttons = bar.querySelectorAll('button:not([hidden])').length;
     var buttonWidth = Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - (buttons - 1) * KEY_GAP) / buttons));
@@ -633,10 +654,11 @@
     layouts = [];
     function add(name, area, key, place) {
       layouts.push({ name: name, area: area, device: deviceArea(area, ratio), key: key, buttonWidth: buttonWidth,
-        place: place });
+        place: place, made: made });
     }
     var large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
     var toLeft = large && sideOnLeft();  // storage is read for a large screen only
+    made.side = large ? (toLeft ? 'left' : 'right') : '';
     var switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
     var grid = history.grid;
     if (!keysShown) {
@@ -717,6 +739,9 @@
       spots.digits = { x: (width - pair) / 2 + cluster(kp) + GROUP_GAP, y: topPad };
       add('keys-below', { x: 0, y: 0, width: width, height: topPad - EDGE }, kp, spots);
     }
+    status.layouts = layouts.map(function (layout) {
+      return { name: layout.name, width: layout.device.width, height: layout.device.height };
+    });
     return layouts.map(function (layout) { return layout.device; });
   }
 
@@ -789,6 +814,7 @@
     var ratio = window.devicePixelRatio || 1;
     var spots = layout.place;
     chosen = { layout: layout, ratio: ratio };
+    arranging = true;
     place(stage, layout.area.x, layout.area.y, layout.area.width, layout.area.height);
     if (spots.arrows) {
       clusters.forEach(function (cluster) { cluster.style.setProperty('--k', layout.key + 'px'); });
@@ -806,6 +832,25 @@
     placeHistory(spots.history);
     area = { left: layout.device.x / ratio, top: layout.device.y / ratio };
     status.layout = layout.name;
+  }
+
+  // An arrangement finished (status.settled): a layout once its picture is on show (arranging
+  // till then), the bar once it has given way or come back.
+  var arranging = false;
+  function arranged() {
+    if (!chosen || arranging) return;
+    var layout = chosen.layout, made = layout.made;
+    status.settled = {
+      generation: status.settled ? status.settled.generation + 1 : 1, viewport: made.viewport, full: made.full,
+      keys: made.keys, side: layout.place.side ? made.side : '', bar: calm ? 'hidden' : 'shown', layout: layout.name
+    };
+  }
+  function pictureShown() {
+    status.shown = status.frames;
+    if (arranging) {
+      arranging = false;
+      arranged();
+    }
   }
 
   // Where the picture is shown, in CSS px, and how it is scaled.
@@ -882,7 +927,7 @@
   var viewScheduled = false;
   function scheduleView() {
     if (fit.kind === WHOLE) {
-      status.shown = status.frames;
+      pictureShown();
       return;
     }
     if (viewScheduled) return;
@@ -905,7 +950,7 @@
       viewContext.imageSmoothingQuality = 'medium';
       viewContext.drawImage(canvas, 0, 0, fit.width, fit.height);
     }
-    status.shown = status.frames;
+    pictureShown();
   }
 
   // Refit when the window changes size or turns, goes fullscreen, and when the pixel ratio

@@ -223,7 +223,11 @@ describe('pointers', () => {
     await withFixture({}, async (page) => {
       await page.pointerDown(250, 140);
       assert.equal((await events(page, 'pointerdown')).length, 1, 'down as soon as pressed');
-      await page.sleep(400);
+      // Held across other input and, by the page's clock, 400 ms after the press was seen.
+      await page.press('KeyA');
+      await page.waitFor(() => events.some((e) => e.type === 'keyup'), undefined, { what: 'the key while held' });
+      await page.waitFor(() => performance.now() - started >= events.find((e) => e.type === 'pointerdown').t + 400,
+        undefined, { what: '400 ms by the page\'s clock' });
       assert.deepEqual(await events(page, 'pointerup'), [], 'still down after the time held');
       await page.pointerUp();
       assert.equal((await events(page, 'pointerup')).length, 1, 'up as soon as let go');

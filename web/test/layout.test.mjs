@@ -10,18 +10,29 @@ import { execFileSync } from 'node:child_process';
 
 import {
   HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, engine, isShown, launchBrowser, openPage, padKey,
-  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test, waitFitted,
+  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test,
 } from './helpers.mjs';
 import {
-  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, settle, status, textOf, withPageAt,
+  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, generation, settle, status, textOf, waitSettled,
+  withPageAt,
 } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-// Everything on show that the layout places, in CSS px.
-async function measure(page) {
+// Everything on show that the layout places, in CSS px, measured once the page has settled
+// (waitSettled, with `expect`) and in the same arrangement.
+async function measure(page, expect = {}) {
+  for (let look = 0; look < 10; look++) {
+    const settled = await waitSettled(page, expect, 'to be measured');
+    const m = await measureNow(page);
+    if (m.generation === settled.generation) return m;
+  }
+  return assert.fail('the page arranged itself anew at every look');
+}
+
+async function measureNow(page) {
   return page.evaluate(() => {
     const rect = (element) => {
       const r = element.getBoundingClientRect();
@@ -46,6 +57,7 @@ async function measure(page) {
       pictureTouchAction: getComputedStyle(document.getElementById('stage')).touchAction,
       rendering: getComputedStyle(picture).imageRendering,
       mode: document.compatMode,
+      generation: window.gaikaku.settled?.generation ?? 0,
     };
   });
 }
@@ -286,15 +298,13 @@ describe('the picture as large as the screen allows', () => {
     await withPageAt(browser, asOpened(tablet), async (page) => {
       await settle(page);
       const landscape = checkLayout(await measure(page), 'landscape');
+      let since = await generation(page);
       await page.resizeViewport(768, 1024);
-      await waitFitted(page);
-      await settle(page);
-      const portrait = checkLayout(await measure(page), 'portrait');
+      const portrait = checkLayout(await measure(page, { since, viewport: { width: 768, height: 1024 } }), 'portrait');
       assert.ok(portrait.width < landscape.width, 'portrait picture as wide as the landscape one');
+      since = await generation(page);
       await page.resizeViewport(1920, 1080);
-      await waitFitted(page);
-      await settle(page);
-      checkLayout(await measure(page), 'full HD');
+      checkLayout(await measure(page, { since, viewport: { width: 1920, height: 1080 } }), 'full HD');
     });
   });
 
@@ -304,11 +314,11 @@ describe('the picture as large as the screen allows', () => {
       await playScript(page, ended);
       assert.equal((await status(page)).ended, true, 'the lesson ended');
       const before = (await status(page)).picture;
+      const since = await generation(page);
       await page.resizeViewport(1600, 900);
-      await waitFitted(page);
+      await waitSettled(page, { since, viewport: { width: 1600, height: 900 } }, 'the window resized');
       const afterResize = (await status(page)).picture;
       assert.ok(afterResize.width > before.width, 'picture grew with the window');
-      await page.waitFor(() => window.gaikaku.shown === window.gaikaku.frames);
       const m = await measure(page);
       assert.ok(Math.abs(m.picture.width - afterResize.width) < 0.01);
       assertSameFrame(await canvasFrame(page), replayFrame(ended), 'the last picture stays');
@@ -349,11 +359,7 @@ describe('the picture as large as the screen allows', () => {
       // Reachable: nothing lies over it.
       const [x, y] = await centreOf(page, '#fullscreen');
       assert.equal(await page.evaluate(([px, py]) => document.elementFromPoint(px, py)?.id, [x, y]), 'fullscreen');
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === document.documentElement &&
-        document.getElementById('fullscreen').textContent === '全画面を終わる');
-      await waitFitted(page);
-      await settle(page);
+      await enterFullscreen(page);
       // The picture takes the whole screen; the bar, back at a move, stands over its edge,
       // reachable, until it gives way (below).
       await page.pointerMove(x + 1, y);
@@ -370,11 +376,7 @@ describe('the picture as large as the screen allows', () => {
       assert.equal(await page.evaluate(() => document.fullscreenElement === document.documentElement), true);
       await waitBar(page, false);
       checkLayout(await measure(page), 'fullscreen', { bar: false });
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === null &&
-        document.getElementById('fullscreen').textContent === '全画面');
-      await waitFitted(page);
-      await settle(page);
+      await leaveFullscreen(page);
       checkLayout(await measure(page), 'fullscreen left');
       await playScript(page, '{up}');
       assertSameFrame(await canvasFrame(page), replayFrame('2 {up}'), 'Space went to the lesson, Enter was ignored');
@@ -389,20 +391,42 @@ const waitBar = (page, shown) => page.waitFor(
   (wanted) => ['#fullscreen', '#back'].every((s) => getComputedStyle(document.querySelector(s)).visibility === 'visible') === wanted,
   shown, { what: `the bar to be ${shown ? 'shown' : 'hidden'}` });
 
+// The page's record of the bar (status.bar): it gave way no sooner than 3 s after it was last
+// brought back. setTimeout waits whole milliseconds, and performance.now() may be coarsened to
+// 1 ms (Firefox), so that a timer on time may seem up to 1 ms early.
+const CALM_MS = 3000;
+function assertCalmOnTime({ bar }, what) {
+  assert.notEqual(bar.calm, null, `${what}: the bar has not given way`);
+  assert.ok(bar.calm - bar.woken >= CALM_MS - 1,
+    `${what}: the bar gave way ${(bar.calm - bar.woken).toFixed(1)} ms after it was brought back, not ${CALM_MS}`);
+}
+
 // The picture's share of the largest 16:10 rectangle the window holds, in device px.
 const screenShare = (m, picture) => {
   const fit = Math.min(m.viewport.width, m.viewport.height * WIDTH / HEIGHT) * m.ratio;
   return picture.width * picture.height / (fit * fit * HEIGHT / WIDTH);
 };
 
-// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to fit it.
+// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to have
+// settled in it: the browser tells the page of fullscreen and of the window's new size in either
+// order (WebKit hides its toolbar after it), so the page is settled only once it is arranged for
+// the window the browser gives in fullscreen.
 async function enterFullscreen(page, via = 'click') {
+  const since = await generation(page);
   await page[via]('#fullscreen');
   // The label changes as the page refits.
   await page.waitFor(() => document.fullscreenElement === document.documentElement &&
     document.getElementById('fullscreen').textContent === '全画面を終わる', undefined, { what: 'fullscreen' });
-  await waitFitted(page);
-  await settle(page);
+  await waitSettled(page, { since, full: true, viewport: await page.fullscreenViewport() }, 'in fullscreen');
+}
+
+// Leaves fullscreen by the bar's button and waits for the page to have settled in the window.
+async function leaveFullscreen(page) {
+  const since = await generation(page);
+  await page.click('#fullscreen');
+  await page.waitFor(() => document.fullscreenElement === null &&
+    document.getElementById('fullscreen').textContent === '全画面', undefined, { what: 'fullscreen to end' });
+  await waitSettled(page, { since, full: false, viewport: page.viewportSize() }, 'out of fullscreen');
 }
 
 // The slot's vertex after `keys`, as the replay tool says, in picture pixels.
@@ -419,6 +443,7 @@ describe('in fullscreen the picture comes first', () => {
       await enterFullscreen(page);
       const first = (await status(page)).picture;
       await waitBar(page, false);
+      assertCalmOnTime(await status(page), 'in fullscreen');
       const m = await measure(page);
       const picture = checkLayout(m, 'the bar hidden', { bar: false });
       const share = screenShare(m, picture);
@@ -444,11 +469,7 @@ describe('in fullscreen the picture comes first', () => {
       await page.press('Tab');
       assert.equal(await page.evaluate(barShown), true, 'Tab brought the bar back');
       // Out of fullscreen the bar stays, in a place of its own.
-      await page.click('#fullscreen');
-      await page.waitFor(() => document.fullscreenElement === null &&
-        document.getElementById('fullscreen').textContent === '全画面');
-      await waitFitted(page);
-      await settle(page);
+      await leaveFullscreen(page);
       checkLayout(await measure(page), 'fullscreen left');
       assert.equal(await page.evaluate(barShown), true);
     });
@@ -494,6 +515,41 @@ describe('in fullscreen the picture comes first', () => {
     });
   });
 
+  test('a mouse drag on the picture does not keep the bar or bring it back; a move without a button does', async () => {
+    await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+      await playScript(page, '2');
+      await enterFullscreen(page);
+      await waitBar(page, false);
+      const { picture } = await status(page);
+      const scale = picture.width / WIDTH;
+      const [vx, vy] = vertexOf('2', 'A');
+      const at = ([px, py]) => [picture.left + px * scale, picture.top + py * scale];
+      // The press brings the bar back, as every press does; held, the bar gives way again on
+      // its time, and the drag's moves (47 picture pixels right and 31 down: four steps right
+      // and three down) keep it away.
+      const [x0, y0] = at([vx + 2, vy - 2]);
+      await page.pointerDown(x0, y0, 'mouse');
+      await waitBar(page, true);
+      const pressed = (await status(page)).bar;
+      await waitBar(page, false);
+      assertCalmOnTime(await status(page), 'a held press');
+      const [x1, y1] = at([vx + 49.3, vy + 29.4]);
+      await page.pointerMove(x1, y1, { steps: 8 });
+      await settle(page);
+      const held = await status(page);
+      assert.equal(await page.evaluate(barShown), false, 'the drag brought the bar back');
+      assert.equal(held.bar.woken, pressed.woken, 'a move of the drag woke the bar');
+      await page.pointerUp();
+      await settle(page);
+      assert.equal(await page.evaluate(barShown), false, 'letting go brought the bar back');
+      assertSameFrame(await canvasFrame(page), replayFrame('2{right}{right}{right}{right}{down}{down}{down}'),
+        'the drag in calm fullscreen');
+      // A move with no button down brings it back.
+      await page.pointerMove(x1 + 20, y1 + 20);
+      await waitBar(page, true);
+    });
+  });
+
   test('a touch that brings the bar back does nothing else; the next one drags', { skip: cannot.touch }, async () => {
     await withPageAt(browser, { width: 1280, height: 800, touch: true }, async (page) => {
       await playScript(page, '2');
@@ -519,6 +575,26 @@ describe('in fullscreen the picture comes first', () => {
 });
 
 describe('the keys give way to the picture', () => {
+  // 1500x900, keys hidden: the bar under the picture leaves 1500x836 device px, beside it
+  // 1344x900; each shows the picture at twice its size (1280x800 is over 90 % of either's exact
+  // fit), so the arrangement offered first is the one taken, and the bar stays under it.
+  test('of two arrangements that show the picture equally large, the first is taken', async () => {
+    await withPageAt(browser, { width: 1500, height: 900 }, async (page) => {
+      const m = await measure(page);
+      checkLayout(m, 'a tie');
+      const { layouts, layout, picture, kind } = await status(page);
+      assert.deepEqual(layouts.map((l) => l.name), ['bar-below', 'bar-beside']);
+      for (const area of layouts) {
+        assert.ok(area.width >= 1280 && area.height >= 800 && Math.min(area.width, area.height * WIDTH / HEIGHT) * 0.9 <= 1280,
+          `${area.name}: ${area.width}x${area.height} does not show the picture at exactly twice its size`);
+      }
+      assert.deepEqual([kind, picture.width, picture.height], ['whole', 1280, 800]);
+      assert.equal(layout, 'bar-below', 'the later of two equal arrangements taken');
+      const bar = m.controls.find((c) => c.id === 'fullscreen');
+      assert.ok(bar.top >= m.picture.bottom - 0.5, 'the bar moved beside the picture');
+    });
+  });
+
   test('a clearly labelled toggle shows and hides the keys; the picture takes the room', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
       await settle(page);
@@ -589,10 +665,11 @@ function sideOf(m) {
 // Presses the side switch and waits for the picture to have moved away from the side the
 // controls go to (`to`: 'left' or 'right').
 async function switchSide(page, to) {
+  const since = await generation(page);
   await page.click('#side');
   await page.waitFor((left) => left ? window.gaikaku.picture.left > 100 : window.gaikaku.picture.left < 100, to === 'left',
     { what: `the controls to go ${to}` });
-  await settle(page);
+  await waitSettled(page, { since, side: to }, `the controls gone ${to}`);
 }
 
 // Moves the controls from the right side to the left by the switch; the layout after the move,

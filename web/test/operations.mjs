@@ -41,6 +41,33 @@ export async function settle(page) {
     { what: 'the last frame to be on show' });
 }
 
+// Waits until the page's last finished arrangement (status.settled) is newer than generation
+// `since` and is the page's as it is now: made for the window's viewport now, fullscreen or
+// not, the keys and the bar shown or hidden, as they are now; the program waiting with nothing
+// queued and its last frame on show. `viewport` ({ width, height } in CSS px) is the window the
+// arrangement must be made for (a window the browser is still resizing is not settled), and
+// every other field of `expect` must be as given (full, keys, side, bar, layout). Returns the
+// record. `what` names the wait in a failure.
+export function waitSettled(page, { since = 0, viewport = null, ...expect } = {}, what = '') {
+  return page.waitFor(([after, size, fields]) => {
+    const s = window.gaikaku;
+    const l = s && s.settled;
+    if (!l || l.generation <= after || s.shown !== s.frames || !(s.ended || (s.waiting && s.queued === 0))) return null;
+    if (l.viewport !== `${innerWidth}x${innerHeight}@${devicePixelRatio}`) return null;
+    if (size && (innerWidth !== size.width || innerHeight !== size.height)) return null;
+    const full = !!(document.fullscreenElement || document.webkitFullscreenElement) ||
+      matchMedia('(display-mode: fullscreen)').matches;
+    const bar = document.body.classList.contains('calm') ? 'hidden' : 'shown';
+    if (l.full !== full || l.keys !== s.keys || l.bar !== bar) return null;
+    return Object.entries(fields).every(([key, value]) => l[key] === value) ? l : null;
+  }, [since, viewport, expect], { what: `the page to settle${what ? ` (${what})` : ''}: ${JSON.stringify({ since, viewport, ...expect })}` });
+}
+
+// The generation of the page's last finished arrangement (0: none yet).
+export async function generation(page) {
+  return page.evaluate(() => window.gaikaku.settled?.generation ?? 0);
+}
+
 export function status(page) {
   return page.evaluate(() => JSON.parse(JSON.stringify(window.gaikaku)));
 }
@@ -78,10 +105,14 @@ export async function holdUntilRepeated(page, [x, y], via, repeats) {
   return (await status(page)).hold;
 }
 
-// Waits on the page longer than any repeat pending now asked to wait (the page's timers come in
-// the order they are due, however late), then until the program has taken every key.
+// Waits on the page past the time the last repeat it asked for was due (its record's `due`: a
+// timer of the page's set for later than that comes after it, however late), then until the
+// program has taken every key.
 export async function pastPendingRepeats(page) {
-  await page.evaluate((ms) => new Promise((resolve) => { setTimeout(resolve, ms); }), HOLD_DELAY + 1);
+  await page.evaluate(() => new Promise((resolve) => {
+    const due = window.gaikaku.hold?.due;
+    setTimeout(resolve, due == null ? 0 : Math.max(0, Math.ceil(due - performance.now())) + 1);
+  }));
   await settle(page);
 }
 

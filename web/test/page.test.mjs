@@ -239,8 +239,9 @@ describe('end of the program and starting again', () => {
         await page.click('#restart');
         await waitIdle(page);
       }
+      // A weak reference lets go of its program only after the task that last read it.
       await page.collectGarbage();
-      await page.sleep(50);
+      await page.evaluate(() => new Promise((resolve) => { setTimeout(resolve, 0); }));
       await page.collectGarbage();
       const programs = await page.evaluate(() => ({
         started: window.startedPrograms.length,

@@ -213,6 +213,11 @@ test('Ctrl+S saves the picture on show too, and says where it went until the mes
     // was no key for the lesson.
     await page.waitFor(() => document.getElementById('status-line').hidden && window.gaikaku.text === '', undefined,
       { what: 'the save\'s message to go', timeout: 30000 });
+    // By the page's record: the message stayed its four seconds (setTimeout waits whole
+    // milliseconds, performance.now() may be coarsened to 1 ms).
+    const { shownText, textGone } = await status(page);
+    assert.equal(shownText.text, `画像を保存しました: ダウンロード/${files[0].name}`);
+    assert.ok(textGone - shownText.at >= 4000 - 1, `the message went after ${(textGone - shownText.at).toFixed(1)} ms`);
     await settle(page);
     assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
   });

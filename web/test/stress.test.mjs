@@ -66,12 +66,17 @@ test(`${eventCount} random events (seed ${seed}) draw what the replay tool draws
       return;
     }
     const { state, frame } = replay(log);
-    const logFile = join(tmpdir(), `gaikaku-stress-${seed}.log`);
-    writeFileSync(logFile, log);
     const shown = await canvasFrame(page);
-    // The page's picture beside the log, as the replay tool writes its own (--screen).
-    writeFileSync(join(tmpdir(), `gaikaku-stress-${seed}.pgm`),
-      Buffer.concat([Buffer.from(`P5\n${WIDTH} ${HEIGHT}\n15\n`), Buffer.from(shown)]));
+    // Where the picture differs, the log and the page's picture beside it (as the replay tool
+    // writes its own, --screen) are kept in a folder of their own, which the failure names; a
+    // run that passes leaves nothing behind.
+    let logFile = '(not kept)';
+    if (shown.some((index, i) => index !== frame[i])) {
+      const kept = mkdtempSync(join(tmpdir(), `gaikaku-stress-${seed}-`));
+      logFile = join(kept, 'events.log');
+      writeFileSync(logFile, log);
+      writeFileSync(join(kept, 'page.pgm'), Buffer.concat([Buffer.from(`P5\n${WIDTH} ${HEIGHT}\n15\n`), Buffer.from(shown)]));
+    }
     assertSameFrame(shown, frame, `${what}, seed ${seed}, log in ${logFile}, ending ${log.slice(-300)}`);
     assert.match(state, new RegExp(`^ended ${ended ? 'yes' : 'no'}$`, 'm'), `${what}: the replay's end`);
     checks++;

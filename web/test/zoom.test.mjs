@@ -126,8 +126,11 @@ describe('no gesture zooms the page', () => {
             assert.equal(now.ratio, first.ratio, `${point.name}: the pixel ratio changed`);
             assert.equal(now.inside, true, `${point.name}: the picture out of view`);
           }
-          // A zoom that comes late is a zoom too.
-          await page.sleep(300);
+          // A zoom that comes late is a zoom too: it is on show within a few display frames.
+          await page.evaluate((n) => new Promise((resolve) => {
+            const next = (left) => (left ? requestAnimationFrame(() => next(left - 1)) : resolve());
+            next(n);
+          }), 20);
           await settle(page);
           const last = await view(page);
           assert.deepEqual(last, first, 'the page after the gestures');

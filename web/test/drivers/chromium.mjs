@@ -126,6 +126,10 @@ class ChromiumPage extends DriverPage {
 
   resizeViewport(width, height) { return this.page.setViewportSize({ width, height }); }
 
+  // The viewport asked for, in CSS px; and the one fullscreen gives: headless, the same.
+  viewportSize() { return this.page.viewportSize(); }
+  fullscreenViewport() { return this.page.viewportSize(); }
+
   screenshot() { return this.page.screenshot(); }
 
   async collectGarbage() {

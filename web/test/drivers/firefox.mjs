@@ -97,6 +97,13 @@ class FirefoxPage extends DriverPage {
     await this.page.setViewport(this.viewport);
   }
 
+  // The viewport asked for, in CSS px; and the one fullscreen gives: headless, the screen's.
+  viewportSize() { return { width: this.viewport.width, height: this.viewport.height }; }
+  async fullscreenViewport() {
+    const [width, height] = await this.evaluate(() => [screen.width, screen.height]);
+    return { width, height };
+  }
+
   screenshot() { return this.page.screenshot(); }
 
   protocolRecord() { return { problems: [...this.log.problems], requests: [...this.log.requests] }; }

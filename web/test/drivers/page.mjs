@@ -2,9 +2,36 @@
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
 // height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
 // pointerPress(x, y, kind) where a driver does a press in one go; fingers(points) where the
-// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel.
+// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel; viewportSize() (the viewport
+// asked for) and fullscreenViewport() (the one the browser gives the page in fullscreen).
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// How long the page looks for a state in one script (drivers stop a script after 30 s).
+const SPELL_MS = 5000;
+// For a condition fn, a script that looks at fn(arg) in the page until it holds or `ms` have
+// passed, looking again after a timer of 1 ms, and gives { value } (null: it did not hold). Made
+// once per condition's source.
+const spells = new Map();
+function lookingInPage(fn) {
+  const source = fn.toString();
+  let spell = spells.get(source);
+  if (!spell) {
+    spell = (0, eval)(`(([arg, ms]) => new Promise((resolve, reject) => {
+      const condition = (${source});
+      const until = performance.now() + ms;
+      const look = () => {
+        Promise.resolve().then(() => condition(arg)).then((value) => {
+          if (value || performance.now() >= until) resolve({ value: value || null });
+          else setTimeout(look, 1);
+        }, reject);
+      };
+      look();
+    }))`);
+    spells.set(source, spell);
+  }
+  return spell;
+}
 
 export class DriverPage {
   constructor(engine) {
@@ -98,14 +125,17 @@ export class DriverPage {
     await this.pointerPress(x, y, 'mouse');
   }
 
-  // Waits until fn(arg) in the page returns something truthy, and returns it.
+  // Waits until fn(arg) in the page returns something truthy (or a promise of it), and returns
+  // it. The page itself looks again at each turn of its event loop, for a spell of at most
+  // SPELL_MS at a time (a driver bounds how long one script may run): a wait costs the driver a
+  // call per spell, not one per look.
   async waitFor(fn, arg, { timeout = 10000, what = fn.toString() } = {}) {
     const end = Date.now() + timeout;
-    for (let delay = 1; ; delay = Math.min(delay * 2, 20)) {
-      const value = await this.evaluate(fn, arg);
+    const spell = lookingInPage(fn);
+    for (;;) {
+      const { value } = await this.evaluate(spell, [arg, Math.max(0, Math.min(SPELL_MS, end - Date.now()))]);
       if (value) return value;
-      if (Date.now() > end) throw new Error(`${this.engine.name}: timed out after ${timeout} ms waiting for ${what}`);
-      await sleep(delay);
+      if (Date.now() >= end) throw new Error(`${this.engine.name}: timed out after ${timeout} ms waiting for ${what}`);
     }
   }
 

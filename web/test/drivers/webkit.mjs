@@ -93,7 +93,8 @@ async function startWebDriver(env) {
   child.on('error', (error) => { failed = new Error(`cannot start ${webDriverProgram} (install webkit2gtk-driver): ${error.message}`); });
   child.on('exit', (code) => { failed ??= new Error(`${webDriverProgram} exited with ${code}: ${errors.trim()}`); });
   const url = `http://127.0.0.1:${port}`;
-  for (const end = Date.now() + 10000; Date.now() < end;) {
+  // Generous: on a loaded two-core machine the driver may take long to listen.
+  for (const end = Date.now() + 60000; Date.now() < end;) {
     if (failed) throw failed;
     try {
       const status = await fetch(`${url}/status`);
@@ -104,17 +105,19 @@ async function startWebDriver(env) {
     await sleep(20);
   }
   endGroup(child);
-  throw new Error(`${webDriverProgram} did not answer on ${url}`);
+  throw new Error(`${webDriverProgram} did not answer on ${url} in 60 s: ${errors.trim() || '(it printed nothing)'}`);
 }
 
 class WebKitPage extends DriverPage {
-  constructor(engine, driver, display, copy) {
+  constructor(engine, driver, display, copy, frames, scale) {
     super(engine);
     this.driver = driver;
     this.display = display;
     this.copy = copy;
-    this.scale = 1;
-    this.frame = { width: 0, height: 0 };  // what the window adds around its viewport
+    this.scale = scale;
+    this.frames = frames;  // the toolbar found at each scale, for the browser's next windows
+    this.frame = frames.get(scale) ?? { width: 0, height: 0 };  // what the window adds around its viewport
+    this.viewport = null;
   }
 
   evaluate(fn, arg) { return this.driver.executeScript(fn, arg); }
@@ -146,26 +149,43 @@ class WebKitPage extends DriverPage {
   }
 
   // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
-  // toolbar above it). Each new size is waited for until the page has it (outerWidth and
-  // outerHeight are the window's), and the toolbar measured in that one look at the page: a size
-  // read before the window took the last one, or a resize still on its way, would mislead.
+  // toolbar above it). The window's new size (outerWidth, outerHeight) reaches the page before
+  // its viewport's (innerWidth, innerHeight), which comes from the web process: one look at the
+  // page may pair the new window with the old viewport. The toolbar is therefore taken only from
+  // a look where it has a size a toolbar can have (a stale look gave none, or a negative
+  // height, and then a window size WebDriver refuses), and the size counts only once the page
+  // has both the window and the viewport asked for. The toolbar found is kept for the
+  // browser's next windows at the same scale.
   async resizeViewport(width, height) {
     if (width < capabilities.minWidth) throw new Error(`MiniBrowser's window is at least ${capabilities.minWidth} CSS px wide`);
     const window = this.driver.manage().window();
     let frame = this.frame;
+    const looks = [];
     for (let attempt = 0; attempt < 4; attempt++) {
       const rect = { width: width + frame.width, height: height + frame.height };
       await window.setRect({ x: 0, y: 0, ...rect });
-      const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => outerWidth === r.width &&
-        outerHeight === r.height && [outerWidth, outerHeight, innerWidth, innerHeight], rect,
-      { what: `the window to be ${rect.width}x${rect.height}` });
+      const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => {
+        const look = [outerWidth, outerHeight, innerWidth, innerHeight];
+        const [w, h] = [look[0] - look[2], look[1] - look[3]];
+        return look[0] === r.width && look[1] === r.height && w >= 0 && w < 64 && h > 0 && h < 256 && look;
+      }, rect, { what: `the window to be ${rect.width}x${rect.height} with its toolbar` });
+      looks.push(`${outerW}x${outerH} around ${innerW}x${innerH}`);
       frame = { width: outerW - innerW, height: outerH - innerH };
       if (innerW === width && innerH === height) {
         this.frame = frame;
+        this.viewport = { width, height };
+        this.frames.set(this.scale, frame);
         return;
       }
     }
-    throw new Error(`MiniBrowser will not take a ${width}x${height} viewport`);
+    throw new Error(`MiniBrowser will not take a ${width}x${height} viewport (windows seen: ${looks.join(', ')})`);
+  }
+
+  // The viewport asked for, in CSS px; and the one fullscreen gives: the toolbar goes, the
+  // window stays (no window manager on its screen).
+  viewportSize() { return { ...this.viewport }; }
+  fullscreenViewport() {
+    return { width: this.viewport.width + this.frame.width, height: this.viewport.height + this.frame.height };
   }
 
   // The viewport in device pixels, as a PNG captured from the X screen once the page's last
@@ -281,6 +301,7 @@ export async function launch() {
       return script;
     };
     let copies = 0;
+    const frames = new Map();
     return {
       ...engine,
       async open(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
@@ -299,17 +320,21 @@ export async function launch() {
           if (at < 0) throw new Error(`${file} has no script`);
           writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
         }
-        const driver = await within(30000, new Builder().usingServer(webDriver.url).withCapabilities({
+        // Generous, as a loaded two-core machine may need; only a browser that never starts waits it out.
+        const driver = await within(90000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
         }).build(), 'MiniBrowser in automation mode');
-        const page = new WebKitPage(engine, driver, xvfb.display, copy);
-        page.scale = scale;
+        const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale);
         try {
           await driver.get('about:blank');
           await page.resizeViewport(width, height);
           // The copy keeps the address's hash (#log, a link's #keys=).
           await driver.get(served ? url : pathToFileURL(copy).href + new URL(url).hash);
+          // The page's new web process may first have the window's size as its viewport, the
+          // toolbar not yet taken off (an 800x600 viewport seen as 800x638 under load).
+          await page.waitFor((size) => innerWidth === size.width && innerHeight === size.height, { width, height },
+            { what: `the page to have its ${width}x${height} viewport`, timeout: 30000 });
         } catch (error) {
           await page.close().catch(() => {});
           throw error;
