@@ -252,6 +252,61 @@ describe('生徒の端末で開く', () => {
     }
   }
 
+  // The code's start: a moment shown (after a step back in the history too), the menu, and a
+  // moment whose link is as long as the largest code holds (version 20 at level M: 666
+  // characters) and one longer, which gives the page's address instead. The page's address is
+  // lengthened by a query to reach those lengths.
+  const moments = [
+    { name: 'at the menu', keys: '', starts: 'menu' },
+    { name: 'at a moment', keys: '2{right}{right}{up}', starts: 'moment' },
+    { name: 'at a moment stepped back to', keys: '3{left}{left}', back: true, starts: 'moment' },
+    { name: 'at a moment whose link is 666 characters', keys: '4{up}{right}', length: 666, starts: 'moment' },
+    { name: 'at a moment whose link is 667 characters', keys: '4{up}{right}', length: 667, starts: 'too long' },
+  ];
+  const startTexts = {
+    menu: 'メニューから始まります。', moment: 'この場面から始まります。',
+    'too long': 'この場面のリンクは QR コードには長すぎるため、メニューから始まります。',
+  };
+  test('the QR code carries the moment shown, the link button\'s own link, and says where the pupils start', async () => {
+    await withSite(async ({ server }) => {
+      for (const { name, keys, back, length, starts } of moments) {
+        const shown = back ? keys.replace(/\{[a-z]+\}$/, '') : keys;
+        const tail = `#keys=${encodeURIComponent(shown)}`;
+        let address = `${server.url}index.html`;
+        if (length) address += `?${'p'.repeat(length - address.length - 1 - tail.length)}`;
+        const link = address + tail;
+        if (length) assert.equal(link.length, length);
+        const page = await openSite(`${address}#log`, { width: 1280, height: 800 });
+        try {
+          await playScript(page, keys);
+          if (back) {
+            await page.click('#back');
+            await page.waitFor(() => window.gaikaku.waiting && window.gaikaku.queued === 0, undefined,
+              { what: 'the step back' });
+          }
+          await page.click('#share');
+          await page.waitFor(() => !document.getElementById('share-box').hidden, undefined, { what: `the QR code ${name}` });
+          const expected = starts === 'moment' ? link : address;
+          assert.equal(decode(await page.screenshot()), expected, `the code ${name}`);
+          assert.deepEqual(await page.evaluate(() => [document.getElementById('share-start').textContent,
+            document.getElementById('share-address').textContent]), [startTexts[starts], expected], name);
+          await page.press('Escape');
+          await page.waitFor(() => document.getElementById('share-box').hidden, undefined, { what: 'the QR code to close' });
+          // The link button gives the moment's link by the same rule, a long one too; the lesson
+          // goes on from the moment shown.
+          if (starts === 'menu') continue;
+          await page.click('#link');
+          await page.waitFor(() => window.gaikaku.link !== '', undefined, { what: `the link ${name}` });
+          assert.equal(await page.evaluate(() => window.gaikaku.link), link, `the link button ${name}`);
+          await playScript(page, '{down}');
+          assertSameFrame(await canvasFrame(page), replayFrame(`${shown}{down}`), `${shown}{down} after the code`);
+        } finally {
+          await page.close();
+        }
+      }
+    });
+  });
+
   const sizes = [
     { name: 'a projector\'s 1280x800 window', width: 1280, height: 800, scale: 1 },
     { name: 'an iPad\'s 1024x768 window at 2x', width: 1024, height: 768, scale: 2 },
