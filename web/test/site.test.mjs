@@ -1,7 +1,8 @@
 // The site folder (scripts/make-site.sh) served from a loopback web server: installable, opens
 // and runs a lesson offline after one visit, takes a new version on the next open with a
-// notice, and shows the page's address as a QR code that a reader decodes. What an engine's
-// driver cannot do is skipped with its reason.
+// notice, keeps two copies under two paths of one host apart, and shows the moment's link (or
+// the page's address) as a QR code that a reader decodes. What an engine's driver cannot do is
+// skipped with its reason.
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
