@@ -172,6 +172,7 @@
         download: download,
         showEnded: function () {
           run.ended = true;
+          answerMoment(null);
           status.ended = true;
           status.waiting = false;
           endedBox.hidden = false;
@@ -196,6 +197,7 @@
   // WebAssembly's vector instructions cannot compile it (load_module.js): too old for the page.
   function showFault() {
     program = null;
+    answerMoment(null);
     var loaded = window.gaikakuModule;
     if (!loaded || loaded.tooOld) {
       faultBox.firstElementChild.textContent = 'このブラウザは古いため、このページを使えません。新しい版のブラウザで開いてください。';
@@ -518,10 +520,32 @@
     notice('リンクの場面を開けませんでした (' + status.badLinkJapanese + ')。メニューから始めます。', LINK_ERROR_MS);
   }
 
+  // The link of a moment from its key script: the page's own address with #keys=. The one rule
+  // for the link button and for the site's QR code.
+  function momentLink(script) {
+    return location.href.split('#')[0] + '#keys=' + encodeURIComponent(script);
+  }
+
+  // Who asked for the link of the moment shown through window.gaikakuMomentLink (the site's QR
+  // code): answered with the program's next link instead of the clipboard, or with null where
+  // there is no moment (the menu, a program that ended).
+  var momentAsked = [];
+  function answerMoment(link) {
+    var asked = momentAsked;
+    momentAsked = [];
+    asked.forEach(function (answer) { answer(link); });
+  }
+  window.gaikakuMomentLink = function (answer) {
+    if (!program || program.ended) return answer(null);
+    momentAsked.push(answer);
+    queue([LINK]);
+  };
+
   // The link of the moment shown, from its key script: copied to the clipboard, or, where the
   // browser refuses that (a page opened from a file, say), shown in a field to copy by hand.
   function showLink(script) {
-    var link = location.href.split('#')[0] + '#keys=' + encodeURIComponent(script);
+    if (momentAsked.length) return answerMoment(script ? momentLink(script) : null);
+    var link = momentLink(script);
     status.link = link;
     status.copied = false;
     function refused() {

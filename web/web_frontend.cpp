@@ -132,6 +132,19 @@ constexpr int kMaxLayouts = 4;
 
 constexpr std::array<const char*, 3> kCursorNames{"", "grab", "grabbing"};
 
+// The screen writes the long vowel of キー with a full-width minus (キ－), which a screen reader
+// says as "minus": the text it reads has the long-vowel mark instead, as long in UTF-8.
+constexpr std::string_view kKeyShown = "キ－";
+constexpr std::string_view kKeySpoken = "キー";
+static_assert(kKeyShown.size() == kKeySpoken.size());
+
+// The text grid's text as a screen reader is to say it.
+void MakeSpoken(std::string& text) {
+  for (std::size_t at = text.find(kKeyShown); at != std::string::npos; at = text.find(kKeyShown, at + kKeySpoken.size())) {
+    text.replace(at, kKeyShown.size(), kKeySpoken);
+  }
+}
+
 using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
 
 class WebPlatform final : public WindowPlatform {
@@ -237,7 +250,8 @@ class WebPlatform final : public WindowPlatform {
   // The screen of the wait begun: its text is shown before the wait sleeps (TakeEvents).
   void ShowTextAtWait(const Screen& screen) { textScreen_ = &screen; }
 
-  // The text grid's rows for screen readers, handed over only when they changed.
+  // The text grid's rows for screen readers, as spoken (MakeSpoken), handed over only when they
+  // changed.
   void ShowText(const Screen& screen) {
     textScreen_ = nullptr;
     std::string text;
@@ -247,6 +261,7 @@ class WebPlatform final : public WindowPlatform {
       text += line;
       text += '\n';
     }
+    MakeSpoken(text);
     if (text == shownText_) return;
     shownText_ = std::move(text);
     PageSay("showText", shownText_.c_str());

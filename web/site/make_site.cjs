@@ -38,8 +38,9 @@ const saveButton = '<button id="save" type="button" aria-controls="save-box">画
 page = replaceOnce(page, saveButton,
   `${saveButton}\n  <button id="share" type="button" hidden>生徒の端末で開く</button>`);
 page = replaceOnce(page, '<noscript>', [
-  '<div id="share-box" hidden role="dialog" aria-label="このページのアドレス">',
+  '<div id="share-box" hidden role="dialog" aria-label="生徒の端末で開くアドレス">',
   '  <canvas id="share-code" role="img" aria-label="QR コード"></canvas>',
+  '  <p id="share-start"></p>',
   '  <p id="share-address"></p>',
   '</div>',
   '<div id="site-notice" hidden role="status" aria-live="polite"></div>',

@@ -1,14 +1,14 @@
 // The site's part of the page (index.html on a web server only): keeps the page offline with
-// the service worker, says when a new version is ready, and shows the page's address as a QR
-// code for the pupils' devices.
+// the service worker, says when a new version is ready, and shows the link of the moment shown
+// (or the page's address) as a QR code for the pupils' devices.
 (function () {
   'use strict';
 
   var served = location.protocol === 'https:' || location.protocol === 'http:';
   var NOTICE_TIME = 8000;  // ms the update notice stays
 
-  // The address the pupils' devices open: the page's own, without a fragment. The one place
-  // that decides it, so that a link to a moment of the lesson can be shown instead.
+  // The page's own address, without a fragment: what the pupils' devices open where there is
+  // no moment to start at.
   function shareAddress() {
     return location.href.split('#')[0];
   }
@@ -32,13 +32,16 @@
     navigator.serviceWorker.register('sw.js').catch(function () {});
   }
 
-  // ---- 「生徒の端末で開く」: the page's address as a large QR code over the picture ----
+  // ---- 「生徒の端末で開く」: the moment's link as a large QR code over the picture ----
 
   var shareButton = document.getElementById('share');
   var box = document.getElementById('share-box');
   var code = document.getElementById('share-code');
+  var start = document.getElementById('share-start');
   var address = document.getElementById('share-address');
   var QUIET = 4;  // modules of white border a reader needs round the code
+  // CSS px below the code for where the pupils start (one line) and the address (two at most).
+  var TEXT_ROOM = 24 + 2 * 20 + 3 * 8;
   var encoder = null;  // loads qrcode.js (qrcode-generator) on the first use
 
   function loadEncoder() {
@@ -52,14 +55,37 @@
     return encoder;
   }
 
-  // Draws the code as large as the window allows, in whole device pixels per module.
-  function draw(qrcode, text) {
+  // The largest QR code shown: version 20, 97 modules a side, which holds an address of up to
+  // 666 characters at level M. Its modules are still 6 device pixels or more in a projector's
+  // 1280x800 window and about a centimetre on the classroom's screen, which a phone reads from
+  // the back row; each version past it adds modules a reader must tell apart from further away.
+  var LARGEST_VERSION = 20;
+
+  // The code of `text`, or null where it needs a version past LARGEST_VERSION.
+  function encode(qrcode, text) {
     var qr = qrcode(0, 'M');
     qr.addData(text);
-    qr.make();
+    try {
+      qr.make();
+    } catch (error) {
+      return null;  // longer than any QR code holds
+    }
+    return (qr.getModuleCount() - 17) / 4 <= LARGEST_VERSION ? qr : null;
+  }
+
+  // The link of the moment shown, from the page (null where there is none: the menu).
+  function momentLink() {
+    return new Promise(function (resolve) {
+      if (window.gaikakuMomentLink) window.gaikakuMomentLink(resolve);
+      else resolve(null);
+    });
+  }
+
+  // Draws the code as large as the window allows, in whole device pixels per module.
+  function draw(qr, text, where) {
     var count = qr.getModuleCount(), modules = count + 2 * QUIET;
     var ratio = window.devicePixelRatio || 1;
-    var room = Math.min(window.innerWidth, window.innerHeight - 48) * 0.9 * ratio;
+    var room = Math.min(window.innerWidth, window.innerHeight - TEXT_ROOM) * 0.9 * ratio;
     var cell = Math.max(1, Math.floor(room / modules));
     var size = cell * modules;
     code.width = size;
@@ -75,16 +101,23 @@
         if (qr.isDark(row, column)) context.fillRect((column + QUIET) * cell, (row + QUIET) * cell, cell, cell);
       }
     }
+    start.textContent = where;
     address.textContent = text;
   }
 
+  // The code of the moment shown where there is one and it fits, else of the page's address.
   function open() {
-    var text = shareAddress();
-    loadEncoder().then(function (qrcode) {
-      draw(qrcode, text);
+    Promise.all([loadEncoder(), momentLink()]).then(function (found) {
+      var qrcode = found[0], link = found[1];
+      var qr = link ? encode(qrcode, link) : null;
+      var text = qr ? link : shareAddress();
+      qr = qr || encode(qrcode, text);
+      if (!qr) throw new Error('address too long');
+      draw(qr, text, !link ? 'メニューから始まります。' : text === link ? 'この場面から始まります。'
+        : 'この場面のリンクは QR コードには長すぎるため、メニューから始まります。');
       box.hidden = false;
       window.gaikakuShare = text;
-    }, function () {
+    }).catch(function () {
       showNotice('QR コードを作れませんでした。ページを読み込み直してください。');
     });
   }

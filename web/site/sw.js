@@ -1,11 +1,14 @@
 // The site's service worker: stores every file of the site on the first visit and serves the
 // page from that store, so that it opens and runs with no network. A changed site (a new
 // VERSION, written in by make_site.cjs) is stored beside the old one and used from the next open.
+// Several copies of the site may share one host (a folder per version or class): each worker's
+// stores are named after its own scope, and it replaces and serves only those.
 'use strict';
 var VERSION = '@VERSION@';
 var FILES = @FILES@;
 var PREFIX = 'gaikaku-';
-var STORE = PREFIX + VERSION;
+var OWN = PREFIX + self.registration.scope + ' ';
+var STORE = OWN + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(STORE).then(function (store) {
@@ -14,11 +17,22 @@ self.addEventListener('install', function (event) {
   }).then(function () { return self.skipWaiting(); }));
 });
 
+// Whether a store is one this worker replaces: its own older versions, and a store of the
+// earlier naming (PREFIX and the version alone) that holds this scope's own page.
+function isOldStore(name) {
+  if (name === STORE || name.indexOf(PREFIX) !== 0) return Promise.resolve(false);
+  if (name.indexOf(OWN) === 0) return Promise.resolve(true);
+  if (!/^[0-9a-f]+$/.test(name.slice(PREFIX.length))) return Promise.resolve(false);
+  return caches.open(name).then(function (store) {
+    return store.match(self.registration.scope).then(function (page) { return !!page; });
+  });
+}
+
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (names) {
-    return Promise.all(names.filter(function (name) {
-      return name.indexOf(PREFIX) === 0 && name !== STORE;
-    }).map(function (name) { return caches.delete(name); }));
+    return Promise.all(names.map(function (name) {
+      return isOldStore(name).then(function (old) { return old && caches.delete(name); });
+    }));
   }).then(function () { return self.clients.claim(); }));
 });
 

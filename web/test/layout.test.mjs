@@ -789,6 +789,11 @@ function replayText(keys) {
   return out.split('\n').map((line) => line.slice(1)).filter((line) => line.length > 0).map((line) => `${line}\n`).join('');
 }
 
+// The rows as a screen reader is to say them: キー where the screen writes キ－ (a minus).
+function spokenText(keys) {
+  return replayText(keys).replaceAll('キ－', 'キー');
+}
+
 describe('the picture\'s text for screen readers', () => {
   test('a polite live region holds the text grid\'s rows at every frame, announced once per change', async () => {
     await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
@@ -796,7 +801,7 @@ describe('the picture\'s text for screen readers', () => {
       const region = () => textOf(page, '#screen-text');
       assert.equal(await attributeOf(page, '#screen-text', 'aria-live'), 'polite');
       assert.equal(await attributeOf(page, '#screen', 'aria-describedby'), 'screen-text');
-      assert.equal(await region(), replayText(''));
+      assert.equal(await region(), spokenText(''));
       await page.evaluate(() => {
         window.regionChanges = 0;
         new MutationObserver((records) => { window.regionChanges += records.length ? 1 : 0; })
@@ -804,16 +809,39 @@ describe('the picture\'s text for screen readers', () => {
       });
       // The question and the instruction: one change.
       await playScript(page, '2');
-      assert.equal(await region(), replayText('2'));
+      assert.equal(await region(), spokenText('2'));
       assert.equal(await page.evaluate(() => window.regionChanges), 1);
       // Moving a vertex redraws the picture but not its text: nothing to announce again.
       await playScript(page, '{right}{right}8');
       assert.equal(await page.evaluate(() => window.regionChanges), 1);
-      assert.equal(await region(), replayText('2{right}{right}8'));
+      assert.equal(await region(), spokenText('2{right}{right}8'));
       // Gathering's messages change the text again.
       await playScript(page, '1');
-      assert.equal(await region(), replayText('2{right}{right}81'));
+      assert.equal(await region(), spokenText('2{right}{right}81'));
       assert.equal(await page.evaluate(() => window.regionChanges), 2);
     });
+  });
+
+  // The menu's prompt and the triangle's instruction hold キ－ once on the screen, the
+  // quadrilateral's twice in one row: every one is spoken キー, and the screen keeps キ－.
+  const keyTexts = [
+    { keys: '', shown: 1 },
+    { keys: '1', shown: 1 },
+    { keys: '2', shown: 2 },
+  ];
+  test('the spoken text says キー where the screen shows キ－; the screen keeps its own text', async () => {
+    for (const { keys, shown } of keyTexts) {
+      await withPageAt(browser, { width: 1280, height: 800 }, async (page) => {
+        await settle(page);
+        await playScript(page, keys);
+        const screen = replayText(keys);
+        assert.equal(screen.split('キ－').length - 1, shown, `キ－ on the screen after "${keys}": ${screen}`);
+        const region = await textOf(page, '#screen-text');
+        assert.equal(region, spokenText(keys), `after "${keys}"`);
+        assert.equal(region.split('キー').length - 1, shown, `キー spoken after "${keys}": ${region}`);
+        assert.ok(!region.includes('－'), `a minus spoken after "${keys}": ${region}`);
+        assertSameFrame(await canvasFrame(page), replayFrame(keys), `the picture after "${keys}"`);
+      });
+    }
   });
 });

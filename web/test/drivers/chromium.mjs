@@ -155,6 +155,8 @@ class ChromiumPage extends DriverPage {
   }
 
   reload() { return this.page.reload(); }
+
+  goto(url) { return this.page.goto(url); }
 }
 
 // Logs a page's console errors and warnings, its faults and its requests into `log`.

@@ -111,6 +111,8 @@ class FirefoxPage extends DriverPage {
   close() { return this.context.close(); }
 
   reload() { return this.page.reload(); }
+
+  goto(url) { return this.page.goto(url); }
 }
 
 // Opens a page served over http from the loopback address, in a browser of its own (its

@@ -5,7 +5,7 @@
 //   const page = await browser.open(url, { width, height, scale, touch, initScripts });
 //   page.press(code, { numLock }), keyDown, keyUp, pointerDown(x, y, 'mouse' | 'touch'),
 //   pointerMove(x, y, { steps }), pointerUp, tap(selector), click(selector), evaluate(fn, arg),
-//   waitFor(fn, arg), canvasPixels(selector), screenshot(), resizeViewport(width, height),
+//   waitFor(fn, arg), canvasPixels(selector), screenshot(), resizeViewport(width, height), goto(url),
 //   viewportSize(), fullscreenViewport() (the viewport the browser gives in fullscreen),
 //   record(), downloads(), close(); and where browser.can says so, touches([[x, y], ...]) (several
 //   fingers), wheel(x, y, dx, dy), pinch(x, y, scale, 'touch' | 'mouse'),

@@ -219,6 +219,8 @@ class WebKitPage extends DriverPage {
 
   reload() { return this.driver.navigate().refresh(); }
 
+  goto(url) { return this.driver.get(url); }
+
   // WebKitGTK's driver keeps no console log: errors come from the recorder in the page.
   protocolRecord() { return { problems: [], requests: [] }; }
 
