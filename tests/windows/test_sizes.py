@@ -127,10 +127,18 @@ def test_a_real_change_of_the_screens_mode(program):
                 "(no --newmode/--addmode)")
 
 
+def _map_state(info):
+    """The map state xwininfo reports."""
+    return next((line.strip() for line in info.splitlines() if "Map State" in line), info)
+
+
 def test_minimised_and_restored_the_picture_is_whole(app):
     win = _gathering(app)
-    win.session.run(["xdotool", "windowminimize", "--sync", win.window.wid])
-    assert "Map State: IsUnMapped" in win.window.info(), "not minimised"
+    # xdotool's --sync does not wait for a minimise (its wait for an unmapped window starts out
+    # believing the window unmapped): the X server is asked until openbox has unmapped it.
+    win.session.run(["xdotool", "windowminimize", win.window.wid])
+    wait_until(lambda: "Map State: IsUnMapped" in (info := win.window.info()) or Unmet(_map_state(info)),
+               "openbox to minimise the window", timeout=30)
     win.session.run(["wmctrl", "-i", "-a", hex(win.window.wid)])
     win.expect_picture(win.script)
     win.window.focus()
