@@ -4,28 +4,13 @@ import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test, waitIdle,
+  assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test,
 } from './helpers.mjs';
-import { cannot, drag, settle, status, textOf, withPageAt } from './operations.mjs';
+import { cannot, drag, settle, status, textOf, withPageAt, withPageOpenedAt, linkOf } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-const linkOf = (script) => `${pageUrl}#keys=${encodeURIComponent(script)}`;
-
-async function withPageOpenedAt(url, body) {
-  const page = await browser.open(url, { width: 1280, height: 900 });
-  try {
-    await waitIdle(page);
-    await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
-      { what: 'the page to show its controls' });
-    await body(page);
-    await assertCleanLog(page);
-  } finally {
-    await page.close();
-  }
-}
 
 describe('a bad link is told in Japanese', () => {
   const told = (why) => `リンクの場面を開けませんでした (${why})。メニューから始めます。`;
@@ -44,7 +29,7 @@ describe('a bad link is told in Japanese', () => {
   ];
   for (const [what, url, japanese, english] of cases) {
     test(`a link with ${what}`, async () => {
-      await withPageOpenedAt(url, async (page) => {
+      await withPageOpenedAt(browser, url, async (page) => {
         assert.equal(await textOf(page, '#status-line'), told(japanese));
         const s = await status(page);
         assert.match(s.badLink, english, 'the English kept in the page\'s record');

@@ -5,30 +5,13 @@ import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  assertCleanLog, assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test, waitIdle,
+  assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test,
 } from './helpers.mjs';
-import { assertKeyboardRepeats, centreOf, holdUntilRepeated, settle, status, textOf, withPageAt } from './operations.mjs';
+import { assertKeyboardRepeats, centreOf, holdUntilRepeated, settle, status, textOf, withPageAt, withPageOpenedAt, linkOf } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-const linkOf = (script) => `${pageUrl}#keys=${encodeURIComponent(script)}`;
-
-// Opens the page at an address of its own (a link), waits for its first wait and its controls,
-// runs `body(page)` and checks that nothing went wrong on the page.
-async function withPageOpenedAt(url, body) {
-  const page = await browser.open(url, { width: 1280, height: 900 });
-  try {
-    await waitIdle(page);
-    await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
-      { what: 'the page to show its controls' });
-    await body(page);
-    await assertCleanLog(page);
-  } finally {
-    await page.close();
-  }
-}
 
 async function assertPicture(page, script, what) {
   await settle(page);
@@ -123,7 +106,7 @@ describe('the history buttons', () => {
 describe('links to a moment', () => {
   for (const script of ['2{right}{right}{up}', `${gathered}xx`, '3' + '{left}'.repeat(12) + '1', '']) {
     test(`#keys=${script || '(none)'} opens at the replay tool's picture`, async () => {
-      await withPageOpenedAt(linkOf(script), async (page) => {
+      await withPageOpenedAt(browser, linkOf(script), async (page) => {
         await assertPicture(page, script, `the link ${script}`);
         assert.equal((await status(page)).badLink, '');
         // The history is the link's: back goes one key back from it.
@@ -137,7 +120,7 @@ describe('links to a moment', () => {
   }
 
   test('#log still keeps the session\'s log beside a link', async () => {
-    await withPageOpenedAt(`${pageUrl}#log&keys=${encodeURIComponent('2{right}')}`, async (page) => {
+    await withPageOpenedAt(browser, `${pageUrl}#log&keys=${encodeURIComponent('2{right}')}`, async (page) => {
       await assertPicture(page, '2{right}', 'the link with #log');
       await playScript(page, '{up}');
       assert.ok((await status(page)).log.includes('{up}'), 'the log of the keys after the link');
@@ -156,7 +139,7 @@ describe('links to a moment', () => {
   ];
   for (const [what, url, why] of badLinks) {
     test(`a link with ${what} is told on the page, and the menu shows`, async () => {
-      await withPageOpenedAt(url, async (page) => {
+      await withPageOpenedAt(browser, url, async (page) => {
         await assertPicture(page, '', 'the menu');
         const s = await status(page);
         assert.match(s.badLink, why);
@@ -205,7 +188,7 @@ describe('the link button', () => {
       // Asking for the link is no key of the lesson.
       await assertPicture(page, '2{right}{right}', 'after the link');
     });
-    await withPageOpenedAt(linkOf('2{right}{right}'), async (page) => { await assertPicture(page, '2{right}{right}', 'the copied link'); });
+    await withPageOpenedAt(browser, linkOf('2{right}{right}'), async (page) => { await assertPicture(page, '2{right}{right}', 'the copied link'); });
   });
 
   test('where the clipboard is refused, shows the link in a field to copy from', async () => {

@@ -4,7 +4,7 @@
 // engine skips a check.
 import assert from 'node:assert/strict';
 
-import { assertCleanLog, decodePng, engine, openPage, waitIdle } from './helpers.mjs';
+import { assertCleanLog, decodePng, engine, openPage, pageUrl, waitIdle } from './helpers.mjs';
 
 const { can } = engine;
 
@@ -27,6 +27,24 @@ export const cannot = {
 export async function withPageAt(browser, { width = 1280, height = 900, scale = 1, touch = false, ...rest } = {}, body) {
   const page = await openPage(browser, { width, height, scale, touch, ...rest });
   try {
+    await body(page);
+    await assertCleanLog(page);
+  } finally {
+    await page.close();
+  }
+}
+
+// The page's address opening at the moment `script` leads to (a #keys= link).
+export const linkOf = (script) => `${pageUrl}#keys=${encodeURIComponent(script)}`;
+
+// Opens the page at an address of its own (a link), waits for its first wait and its controls,
+// runs `body(page)` and checks that nothing went wrong on the page.
+export async function withPageOpenedAt(browser, url, body) {
+  const page = await browser.open(url, { width: 1280, height: 900 });
+  try {
+    await waitIdle(page);
+    await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
+      { what: 'the page to show its controls' });
     await body(page);
     await assertCleanLog(page);
   } finally {
