@@ -48,7 +48,10 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // Starts Xvfb on a free display number and returns { process, display }.
 function startXvfb() {
   return new Promise((resolve, reject) => {
-    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp'],
+    // -noreset: every page is a MiniBrowser of its own, and without it the screen resets each
+    // time the last one closes, under the next one's feet as it connects.
+    const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp',
+      '-noreset'],
       { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
     let errors = '';
     let number = '';
@@ -98,7 +101,7 @@ async function startWebDriver(env) {
     if (failed) throw failed;
     try {
       const status = await fetch(`${url}/status`);
-      if (status.ok) return { process: child, url };
+      if (status.ok) return { process: child, url, log: () => errors };
     } catch {
       // not listening yet
     }
@@ -181,6 +184,20 @@ class WebKitPage extends DriverPage {
     throw new Error(`MiniBrowser will not take a ${width}x${height} viewport (windows seen: ${looks.join(', ')})`);
   }
 
+  // Waits for the page just opened to have the viewport the window was sized for. On a timeout
+  // it says what the page had instead: the window and the viewport of the last look.
+  async waitForViewport(width, height) {
+    try {
+      await this.waitFor((size) => innerWidth === size.width && innerHeight === size.height, { width, height },
+        { what: `the page to have its ${width}x${height} viewport`, timeout: 30000 });
+    } catch (error) {
+      const look = await this.evaluate(() => `window ${outerWidth}x${outerHeight} around ${innerWidth}x${innerHeight}`)
+        .catch((e) => `no look: ${e.message}`);
+      error.message += ` (last look: ${look}; toolbar taken as ${this.frame.width}x${this.frame.height})`;
+      throw error;
+    }
+  }
+
   // The viewport asked for, in CSS px; and the one fullscreen gives: the toolbar goes, the
   // window stays (no window manager on its screen).
   viewportSize() { return { ...this.viewport }; }
@@ -235,10 +252,14 @@ class WebKitPage extends DriverPage {
 
 // Fails unless WebDriver's new session comes within `ms` (it waits for ever for a browser
 // that does not start): the engine's own failure (isEngineFailure), not a failed check.
-function within(ms, promise, what) {
+function within(ms, promise, what, printed = () => '') {
   let timer;
   const late = new Promise((resolve, reject) => {
-    timer = setTimeout(() => reject(Object.assign(new Error(`${what}: no answer in ${ms} ms`), { engineFailure: true })), ms);
+    timer = setTimeout(() => {
+      const said = printed();
+      reject(Object.assign(new Error(`${what}: no answer in ${ms} ms (${said ? `it printed: ${said}` : 'it printed nothing'})`),
+        { engineFailure: true }));
+    }, ms);
   });
   return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
@@ -323,10 +344,12 @@ export async function launch() {
           writeFileSync(copy, `${html.slice(0, at)}<script>${initSource(initScripts)}</script>\n${html.slice(at)}`);
         }
         // Generous, as a loaded two-core machine may need; only a browser that never starts waits it out.
+        // What the driver and its browsers print from here on is quoted if the browser never answers.
+        const logFrom = webDriver.log().length;
         const driver = await within(90000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
           'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
-        }).build(), 'MiniBrowser in automation mode');
+        }).build(), 'MiniBrowser in automation mode', () => webDriver.log().slice(logFrom).trim().slice(-800));
         const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale);
         try {
           await driver.get('about:blank');
@@ -335,8 +358,7 @@ export async function launch() {
           await driver.get(served ? url : pathToFileURL(copy).href + new URL(url).hash);
           // The page's new web process may first have the window's size as its viewport, the
           // toolbar not yet taken off (an 800x600 viewport seen as 800x638 under load).
-          await page.waitFor((size) => innerWidth === size.width && innerHeight === size.height, { width, height },
-            { what: `the page to have its ${width}x${height} viewport`, timeout: 30000 });
+          await page.waitForViewport(width, height);
         } catch (error) {
           await page.close().catch(() => {});
           throw error;
