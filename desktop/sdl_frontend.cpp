@@ -62,7 +62,7 @@ class SdlVideo {
 // the title and saved files out.
 class SdlPlatform final : public WindowPlatform {
  public:
-  SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
+  SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
       : window_(window), picture_(renderer), options_(options),
         grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
 
@@ -218,7 +218,7 @@ class SdlPlatform final : public WindowPlatform {
 
   SDL_Window* window_;
   WindowPicture picture_;
-  DesktopOptions options_;
+  WindowOptions options_;
   CursorPtr grabCursor_;
   WindowReport report_{OpenReport()};
 
@@ -238,7 +238,7 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
-int RunInWindow(const DesktopOptions& options) {
+int RunInWindow(const WindowOptions& options) {
   SdlVideo video;
   if (ShowsNothing(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
     std::fprintf(stderr, "gaikaku: no display to open the window on (is DISPLAY set?)\n");
@@ -287,7 +287,7 @@ bool ShowsNothing(const char* currentDriver, const char* requested) {
   return driver == "offscreen" || driver == "dummy";
 }
 
-int RunDesktop(const DesktopOptions& options) {
+int RunDesktop(const WindowOptions& options) {
   try {
     return RunInWindow(options);
   } catch (const std::exception& e) {

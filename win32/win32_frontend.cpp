@@ -48,7 +48,7 @@ constexpr DWORD kTabletSettings = TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_P
 // or collects keys.
 class Win32Platform final : public WindowPlatform {
  public:
-  explicit Win32Platform(const WindowsOptions& options) : options_(options) {}
+  explicit Win32Platform(const WindowOptions& options) : options_(options) {}
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
   ~Win32Platform() {
@@ -467,7 +467,7 @@ class Win32Platform final : public WindowPlatform {
                                          size, LR_DEFAULTCOLOR));
   }
 
-  WindowsOptions options_;
+  WindowOptions options_;
   LateFunctions late_;
   HWND window_ = nullptr;
   WindowSession* session_ = nullptr;  // where events go, once attached
@@ -490,7 +490,7 @@ class Win32Platform final : public WindowPlatform {
   }
 };
 
-int RunInWindow(const WindowsOptions& options) {
+int RunInWindow(const WindowOptions& options) {
   auto platform = std::make_unique<Win32Platform>(options);
   if (!platform->Open(GetModuleHandleW(nullptr))) {
     MessageBoxW(nullptr, L"ウィンドウを開けませんでした。", kWindowTitle, MB_ICONERROR | MB_OK);
@@ -507,7 +507,7 @@ int RunInWindow(const WindowsOptions& options) {
 
 }  // namespace
 
-int RunWindows(const WindowsOptions& options) {
+int RunWindows(const WindowOptions& options) {
   try {
     return RunInWindow(options);
   } catch (const std::exception&) {
