@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "console/surface.h"
-#include "shell/program.h"
+#include "shell/program_start.h"
 #include "win32/gdi_picture.h"
 #include "win32/late_functions.h"
 #include "win32/picture_file.h"
@@ -119,7 +119,10 @@ class Win32Platform final : public WindowPlatform {
       return RunEnd::InputUsedUp;
     }
     // Sleeps until a message comes or the deadline passes; then dispatches what waits.
-    if (block) MsgWaitForMultipleObjectsEx(0, nullptr, Timeout(deadline), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (block) {
+      const auto ms = MsUntilDeadline(deadline, NowMs());
+      MsgWaitForMultipleObjectsEx(0, nullptr, ms ? DWORD{*ms} : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
     return TakeMessages();
   }
 
@@ -418,13 +421,6 @@ class Win32Platform final : public WindowPlatform {
     return PtInRect(&client, at) != 0;
   }
 
-  // Milliseconds until `deadline` (NowMs's clock), or INFINITE without one.
-  static DWORD Timeout(std::optional<std::uint64_t> deadline) {
-    if (!deadline) return INFINITE;
-    const std::uint64_t now = GetTickCount64();
-    return now >= *deadline ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(*deadline - now, 1U << 30));
-  }
-
   // Dispatches every message waiting now (their events go to the session), and tells whether
   // the window was closed.
   std::optional<RunEnd> TakeMessages() {
@@ -499,10 +495,9 @@ int RunInWindow(const WindowOptions& options) {
   auto session = std::make_unique<WindowSession>(*platform);
   platform->Attach(*session);
   SessionFrontend frontend(*session, *platform);
-  auto program = std::make_unique<Program>(frontend);
-  if (program->StartAt(options.keys)) return 2;  // checked before the window opened
-  program->Run();  // however it stops (learner, window closed), it is a normal end
-  return 0;
+  ProgramHost host;  // the keys were checked with the command line, before the window opened
+  // However it stops (learner, window closed), it is a normal end.
+  return RunProgram(frontend, options.keys, host) ? 0 : 2;
 }
 
 }  // namespace
