@@ -2,7 +2,7 @@
 #include "desktop/sdl_frontend.h"
 
 int main(int /*argc*/, char* /*argv*/[]) {
-  gaikaku::DesktopOptions options;
+  gaikaku::WindowOptions options;
   options.exitAfterFirstFrame = true;
   return gaikaku::RunDesktop(options);
 }

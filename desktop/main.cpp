@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <span>
 
-#include "desktop/command_line.h"
+#include "shell/command_line.h"
 #include "desktop/sdl_frontend.h"
 
 int main(int argc, char* argv[]) {
@@ -19,11 +19,11 @@ int main(int argc, char* argv[]) {
     case CommandLine::Action::Usage:
       std::fprintf(stderr, "gaikaku: %s\n", line.error.c_str());
       // Beside the English, the same in Japanese for a teacher.
-      if (!line.japanese.empty()) std::fprintf(stderr, "gaikaku: %s\n", line.japanese.c_str());
+      std::fprintf(stderr, "gaikaku: %s\n", line.japanese.c_str());
       std::fputs(gaikaku::UsageText().c_str(), stderr);
       return 2;
     case CommandLine::Action::Run:
       break;
   }
-  return gaikaku::RunDesktop({.fullscreen = line.fullscreen, .keys = line.keys});
+  return gaikaku::RunDesktop(line.options);
 }

@@ -20,7 +20,7 @@
 #include "desktop/sdl_keys.h"
 #include "desktop/window_icon.h"
 #include "desktop/window_picture.h"
-#include "shell/program.h"
+#include "shell/program_start.h"
 #include "window/placement.h"
 #include "window/window_report.h"
 #include "window/window_session.h"
@@ -62,7 +62,7 @@ class SdlVideo {
 // the title and saved files out.
 class SdlPlatform final : public WindowPlatform {
  public:
-  SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
+  SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
       : window_(window), picture_(renderer), options_(options),
         grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
 
@@ -83,7 +83,8 @@ class SdlPlatform final : public WindowPlatform {
     if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;  // the first frame is shown
     if (block) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, Timeout(deadline)) == 0) {
+      const auto ms = MsUntilDeadline(deadline, NowMs());
+      if (SDL_WaitEventTimeout(&event, ms ? static_cast<int>(*ms) : -1) == 0) {
         if (!deadline) throw SdlError("SDL_WaitEvent failed");
         return std::nullopt;  // the deadline passed
       }
@@ -137,13 +138,6 @@ class SdlPlatform final : public WindowPlatform {
   }
 
  private:
-  // Milliseconds until `deadline`, or -1 (for ever) without one.
-  int Timeout(std::optional<std::uint64_t> deadline) {
-    if (!deadline) return -1;
-    const std::uint64_t now = SDL_GetTicks64();
-    return now >= *deadline ? 0 : static_cast<int>(std::min<std::uint64_t>(*deadline - now, 1U << 30));
-  }
-
   // Only the events pending now: events that come while this runs wait for the next call.
   std::optional<RunEnd> TakePending(WindowSession& session) {
     SDL_PumpEvents();
@@ -218,7 +212,7 @@ class SdlPlatform final : public WindowPlatform {
 
   SDL_Window* window_;
   WindowPicture picture_;
-  DesktopOptions options_;
+  WindowOptions options_;
   CursorPtr grabCursor_;
   WindowReport report_{OpenReport()};
 
@@ -238,7 +232,17 @@ void SetIcon(SDL_Window* window) {
   SDL_FreeSurface(surface);
 }
 
-int RunInWindow(const DesktopOptions& options) {
+// The keys were checked with the command line; should they make no moment all the same, that is
+// said as the command line says it.
+class RefusalOnStderr final : public ProgramHost {
+ public:
+  bool RunDespite(const MomentRefusal& refusal) override {
+    std::fprintf(stderr, "gaikaku: --keys: %s\n", refusal.English().c_str());
+    return false;
+  }
+};
+
+int RunInWindow(const WindowOptions& options) {
   SdlVideo video;
   if (ShowsNothing(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"))) {
     std::fprintf(stderr, "gaikaku: no display to open the window on (is DISPLAY set?)\n");
@@ -269,13 +273,9 @@ int RunInWindow(const DesktopOptions& options) {
   session->Resize(platform.Geometry());
   platform.Blank(session->frame());  // black, should the window be exposed before the menu
   SessionFrontend frontend(*session, platform);
-  auto program = std::make_unique<Program>(frontend);
-  if (const auto error = program->StartAt(options.keys)) {
-    std::fprintf(stderr, "gaikaku: --keys: %s\n", error->c_str());
-    return 2;
-  }
-  program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
-  return 0;
+  RefusalOnStderr host;
+  // However it stops (learner, window closed, SIGTERM), it is a normal end.
+  return RunProgram(frontend, options.keys, host) ? 0 : 2;
 }
 
 }  // namespace
@@ -287,7 +287,7 @@ bool ShowsNothing(const char* currentDriver, const char* requested) {
   return driver == "offscreen" || driver == "dummy";
 }
 
-int RunDesktop(const DesktopOptions& options) {
+int RunDesktop(const WindowOptions& options) {
   try {
     return RunInWindow(options);
   } catch (const std::exception& e) {

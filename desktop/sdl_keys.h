@@ -13,9 +13,4 @@ namespace gaikaku {
 // key is its unshifted character (letters in lower case).
 KeyDown ReadKeyDown(const SDL_Keysym& keysym, bool repeat);
 
-// The event's meaning: a key for the lesson, or one of the window's own actions.
-inline KeyAction TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
-  return ActOnKeyDown(ReadKeyDown(keysym, repeat));
-}
-
 }  // namespace gaikaku

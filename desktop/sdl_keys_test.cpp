@@ -24,6 +24,12 @@ struct KeyCase {
 
 using Kind = KeyAction::Kind;
 
+// The event's meaning as the window session decides it from the desktop's reading: a key for the
+// lesson, or one of the window's own actions.
+KeyAction TranslateKeyDown(const SDL_Keysym& keysym, bool repeat) {
+  return ActOnKeyDown(ReadKeyDown(keysym, repeat));
+}
+
 const KeyCase kKeyCases[] = {
     {"main-row digit", Keysym(SDL_SCANCODE_2, SDLK_2), Kind::Deliver, Key{'2'}},
     {"main-row digit with Shift", Keysym(SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT), Kind::Deliver, Key{'1'}},

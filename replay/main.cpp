@@ -17,6 +17,7 @@
 #include "replay/replay_frontend.h"
 #include "replay/report.h"
 #include "replay/whole_file.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
 
 namespace {
@@ -60,13 +61,6 @@ struct Options {
   std::optional<std::filesystem::path> frames;
   gaikaku::PictureColours colours = gaikaku::PictureColours::Screen;
 };
-
-// An argument as a message quotes it: a mistyped one whole, a long one by its first 32 bytes.
-std::string QuotedArgument(std::string_view argument) {
-  constexpr std::size_t kMost = 32;
-  if (argument.size() <= kMost) return "'" + std::string(argument) + "'";
-  return "'" + std::string(argument.substr(0, kMost)) + "...' (" + std::to_string(argument.size()) + " bytes)";
-}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "gaikaku-replay: %s\n%s", message.c_str(), kUsage);
@@ -133,7 +127,7 @@ int Replay(int argc, char** argv) {
       if (arg == "--png") options.png = *v;
       if (arg == "--frames") options.frames = *v;
     } else {
-      return UsageError("unknown argument " + QuotedArgument(arg));
+      return UsageError("unknown argument " + gaikaku::QuotedArgument(arg));
     }
   }
 

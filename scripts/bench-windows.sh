@@ -4,21 +4,20 @@
 # timed as the whole life of its process. Both run on one Xvfb screen with openbox (the window
 # tests' tests/windows/xsession.py), alternating run by run.
 # The figures of the Windows section of docs/performance.md.
-# Usage: scripts/bench-windows.sh [RUNS]     (default 50; GAIKAKU_BENCH_BUILD as in bench.sh)
+# Usage: scripts/bench-windows.sh [RUNS]     (default 50; the "bench" and "windows" presets' builds)
 # (It runs itself again inside its X screen, with --in-x after RUNS.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-native=${GAIKAKU_BENCH_BUILD:-$root/build-bench}
+native=$root/build/bench
 windows=$root/build/windows
 runs=${1:-50}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 if [ "${2:-}" != --in-x ]; then
-  cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
-  ninja -C "$native" gaikaku-startup-probe gaikaku-sdl-floor >/dev/null
-  cmake -S "$root" -B "$windows" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DGAIKAKU_WERROR=ON >/dev/null
-  ninja -C "$windows" gaikaku-startup-probe gaikaku-win32-floor >/dev/null
+  (cd "$root" && cmake --preset bench >/dev/null &&
+     cmake --build --preset bench --target gaikaku-startup-probe gaikaku-sdl-floor >/dev/null)
+  (cd "$root" && cmake --preset windows >/dev/null &&
+     cmake --build --preset windows --target gaikaku-startup-probe gaikaku-win32-floor >/dev/null)
   # The rest in an X screen of its own, with a window manager for both programs: without one,
   # wine waits 2 s at exit for the window to be withdrawn.
   exec /usr/bin/python3 "$root/tests/windows/xsession.py" run 1280x1024 -- "$0" "$runs" --in-x

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Measures the figures of docs/performance.md: key cost, one key through the window's scaling,
-# start-up against a bare SDL program, and peak memory through a whole lesson. Release build in
-# build-bench (or $GAIKAKU_BENCH_BUILD); X screens from the window tests' tests/windows/xsession.py
+# start-up against a bare SDL program, and peak memory through a whole lesson. Release build of
+# the "bench" preset (build/bench, which the soak test shares); X screens from the window tests' tests/windows/xsession.py
 # (Debian's python3, with python3-numpy and python3-pil).
 # Usage: scripts/bench.sh keys|window|startup|memory|machine|all
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${GAIKAKU_BENCH_BUILD:-$root/build-bench}
+build=$root/build/bench
 out=$build/bench-results
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-configure() {
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGAIKAKU_WERROR=ON -DGAIKAKU_TESTS=OFF -DGAIKAKU_BENCHMARKS=ON >/dev/null
-  ninja -C "$build" "$@" >/dev/null
+configure() {  # TARGETS...
+  (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "$@" >/dev/null)
   mkdir -p "$out"
 }
 

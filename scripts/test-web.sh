@@ -8,7 +8,8 @@
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
 # session) is run once more, and said so.
 # Usage: scripts/test-web.sh [NATIVE_BUILD_DIR]
-#   NATIVE_BUILD_DIR holds (or gets) gaikaku-replay; default build-web-native, configured here.
+#   NATIVE_BUILD_DIR: a configured native build (scripts/test.sh gives build/dev) whose
+#   gaikaku-replay is built here; default the "web-native" preset's build/web-native.
 #   GAIKAKU_ENGINES="chromium firefox" tests only those engines (default: all three).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,12 +19,18 @@ jobs=$(nproc)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
-native=${1:-build-web-native}
-if [ ! -f "$native/CMakeCache.txt" ]; then
-  cmake -S . -B "$native" -G Ninja -DGAIKAKU_WERROR=ON -DGAIKAKU_DESKTOP=OFF -DGAIKAKU_TESTS=OFF \
-    -DGAIKAKU_BENCHMARKS=OFF >/dev/null
+if [ $# -gt 0 ]; then
+  native=$1
+  if [ ! -f "$native/CMakeCache.txt" ]; then
+    echo "test-web.sh: $native is no configured build (give a preset's folder, or none)" >&2
+    exit 2
+  fi
+  cmake --build "$native" --target gaikaku-replay -j "$jobs"
+else
+  native=build/web-native
+  cmake --preset web-native >/dev/null
+  cmake --build --preset web-native --target gaikaku-replay -j "$jobs"
 fi
-cmake --build "$native" --target gaikaku-replay -j "$jobs"
 native=$(cd "$native" && pwd)
 
 cmake --preset web >/dev/null

@@ -1,5 +1,5 @@
-// The palette-to-pixels conversion of the desktop texture and the page's canvas: each pixel of a
-// frame in its own place and colour, in both pixel formats, rows `pitch` bytes apart.
+// The palette-to-pixels conversion of the desktop texture: each pixel of a frame in its own place
+// and colour, rows `pitch` bytes apart. (The page's own conversion: page_pixels_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -43,9 +43,6 @@ PixelBytes ArgbWordBytes(Rgb c) {
   return bytes;
 }
 
-// A canvas's ImageData is the bytes R, G, B, A in that order.
-PixelBytes CanvasBytes(Rgb c) { return {c.r, c.g, c.b, 0xff}; }
-
 struct Format {
   const char* name;
   void (*convert)(const Frame&, void*, std::ptrdiff_t);
@@ -84,8 +81,7 @@ TEST_P(PalettePixelsTest, EveryPixelInItsPlaceAndColourAndThePaddingUntouched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PalettePixelsTest,
-                         ::testing::Values(Format{"Argb", ConvertFrame<Argb>, ArgbWordBytes},
-                                           Format{"RgbaBytes", ConvertFrame<RgbaBytes>, CanvasBytes}),
+                         ::testing::Values(Format{"Argb", ConvertFrame<Argb>, ArgbWordBytes}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -635,5 +635,31 @@ TEST(WindowSessionMenuTap, APressAndReleaseOnAMenuLineChoosesItAsItsDigit) {
   }
 }
 
+// A platform's sleep until the session's deadline: none for ever, 0 at and past it, the
+// milliseconds left before, held at kLongestSleepMs at the edge and past it.
+TEST(WindowSessionDeadline, MillisecondsUntilTheDeadline) {
+  struct Case {
+    std::optional<std::uint64_t> deadline;
+    std::uint64_t now;
+    std::optional<std::uint32_t> ms;
+  };
+  constexpr std::uint64_t kEdge = kLongestSleepMs;
+  const Case cases[] = {
+      {std::nullopt, 0, std::nullopt},
+      {std::nullopt, 5000, std::nullopt},
+      {1000, 999, 1},
+      {1000, 1000, 0},
+      {1000, 1001, 0},
+      {1000, UINT64_MAX, 0},
+      {4000, 0, 4000},
+      {kEdge + 7, 7, kLongestSleepMs},
+      {kEdge + 8, 7, kLongestSleepMs},
+      {UINT64_MAX, 0, kLongestSleepMs},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MsUntilDeadline(c.deadline, c.now), c.ms) << c.deadline.value_or(0) << " at " << c.now;
+  }
+}
+
 }  // namespace
 }  // namespace gaikaku

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/frontend.h"
 #include "console/key.h"
@@ -20,7 +21,7 @@
 #include "console/screen_text.h"
 #include "console/surface.h"
 #include "shell/moment.h"
-#include "shell/program.h"
+#include "shell/program_start.h"
 #include "web/page_pixels.h"
 #include "window/key_press.h"
 #include "window/placement.h"
@@ -143,6 +144,11 @@ void MakeSpoken(std::string& text) {
   for (std::size_t at = text.find(kKeyShown); at != std::string::npos; at = text.find(kKeyShown, at + kKeySpoken.size())) {
     text.replace(at, kKeyShown.size(), kKeySpoken);
   }
+}
+
+// The English for the page's record, a tab, the Japanese the notice tells.
+void TellBadLink(const MomentRefusal& refusal) {
+  PageSay("showBadLink", (refusal.English() + "\t" + refusal.Japanese()).c_str());
 }
 
 using PagePixels = std::array<std::uint32_t, kSurfaceWidth * kSurfaceHeight>;
@@ -271,11 +277,10 @@ class WebPlatform final : public WindowPlatform {
   // The longest the text waits for its picture to be painted (a hidden page paints nothing).
   static constexpr double kTextAfterPictureMs = 100;
 
-  // Milliseconds until the deadline (-1: none).
+  // Milliseconds until the deadline, as the page's sleep takes them (-1: none).
   double MsUntil(std::optional<std::uint64_t> deadline) {
-    if (!deadline) return -1;
-    const std::uint64_t now = NowMs();
-    return *deadline > now ? static_cast<double>(*deadline - now) : 0;
+    const auto ms = MsUntilDeadline(deadline, NowMs());
+    return ms ? static_cast<double>(*ms) : -1;
   }
 
   // Hands every queued event to the session; tells whether there was any.
@@ -376,19 +381,32 @@ class WebFrontend final : public Frontend {
   SessionFrontend inner_;
 };
 
-// Starts the program at the moment the page's address names, if any; a link that names none the
-// lesson can reach is told on the page, and the program starts at the menu.
-void StartAtLinkedMoment(Program& program) {
+// The keys of the moment the page's address names (none: no moment asked for). A link whose
+// notation makes no moment is told on the page (TellBadLink), and the program starts at the menu.
+std::vector<Key> LinkedMoment() {
   const int size = PageMomentSize();
-  if (size <= 0) return;
+  if (size <= 0) return {};
   std::string script(static_cast<std::size_t>(size), '\0');
   PageMomentText(script.data());
-  const ParsedMoment moment = ParseMoment(script, false);  // StartMoment makes the check run
-  std::optional<MomentRefusal> refusal = moment.refusal;
-  if (!refusal) refusal = StartMoment(program, moment.keys);
-  // The English for the page's record, a tab, the Japanese the notice tells.
-  if (refusal) PageSay("showBadLink", (refusal->English() + "\t" + refusal->Japanese()).c_str());
+  ParsedMoment moment = ParseMoment(script, false);  // the start makes the check run
+  if (moment.refusal) TellBadLink(*moment.refusal);
+  return std::move(moment.keys);
 }
+
+// The page at the start: the link button asks the program its moment, and a linked moment the
+// lesson cannot reach is told, the program starting at the menu all the same.
+class PageHost final : public ProgramHost {
+ public:
+  explicit PageHost(WebPlatform& platform) : platform_(platform) {}
+  void Made(const Program& program) override { platform_.LinkTo(program); }
+  bool RunDespite(const MomentRefusal& refusal) override {
+    TellBadLink(refusal);
+    return true;
+  }
+
+ private:
+  WebPlatform& platform_;
+};
 
 }  // namespace
 }  // namespace gaikaku
@@ -402,10 +420,9 @@ int main(int keepLog, char**) {
   platform.KeepLog(keepLog != 0);
   platform.Fit(*session);
   WebFrontend frontend(*session, platform);
-  auto program = std::make_unique<Program>(frontend);
-  platform.LinkTo(*program);
-  StartAtLinkedMoment(*program);
-  program->Run();  // only the learner ends a run on the page
+  PageHost host(platform);
+  // Only the learner ends a run on the page.
+  const std::unique_ptr<Program> program = RunProgram(frontend, LinkedMoment(), host);
   // The last picture stays under the page's "lesson ended" notice; the page still refits it and
   // saves it. Starting again creates a fresh program, with a zero-filled state.
   platform.ShowText(program->screen());

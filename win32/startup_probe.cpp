@@ -4,7 +4,7 @@
 #include "win32/win32_frontend.h"
 
 int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/, int /*show*/) {
-  gaikaku::WindowsOptions options;
+  gaikaku::WindowOptions options;
   options.exitAfterFirstFrame = true;
   return gaikaku::RunWindows(options);
 }

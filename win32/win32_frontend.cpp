@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "console/surface.h"
-#include "shell/program.h"
+#include "shell/program_start.h"
 #include "win32/gdi_picture.h"
 #include "win32/late_functions.h"
 #include "win32/picture_file.h"
@@ -48,7 +48,7 @@ constexpr DWORD kTabletSettings = TABLET_DISABLE_PRESSANDHOLD | TABLET_DISABLE_P
 // or collects keys.
 class Win32Platform final : public WindowPlatform {
  public:
-  explicit Win32Platform(const WindowsOptions& options) : options_(options) {}
+  explicit Win32Platform(const WindowOptions& options) : options_(options) {}
   Win32Platform(const Win32Platform&) = delete;
   Win32Platform& operator=(const Win32Platform&) = delete;
   ~Win32Platform() {
@@ -119,7 +119,10 @@ class Win32Platform final : public WindowPlatform {
       return RunEnd::InputUsedUp;
     }
     // Sleeps until a message comes or the deadline passes; then dispatches what waits.
-    if (block) MsgWaitForMultipleObjectsEx(0, nullptr, Timeout(deadline), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (block) {
+      const auto ms = MsUntilDeadline(deadline, NowMs());
+      MsgWaitForMultipleObjectsEx(0, nullptr, ms ? DWORD{*ms} : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
     return TakeMessages();
   }
 
@@ -418,13 +421,6 @@ class Win32Platform final : public WindowPlatform {
     return PtInRect(&client, at) != 0;
   }
 
-  // Milliseconds until `deadline` (NowMs's clock), or INFINITE without one.
-  static DWORD Timeout(std::optional<std::uint64_t> deadline) {
-    if (!deadline) return INFINITE;
-    const std::uint64_t now = GetTickCount64();
-    return now >= *deadline ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(*deadline - now, 1U << 30));
-  }
-
   // Dispatches every message waiting now (their events go to the session), and tells whether
   // the window was closed.
   std::optional<RunEnd> TakeMessages() {
@@ -467,7 +463,7 @@ class Win32Platform final : public WindowPlatform {
                                          size, LR_DEFAULTCOLOR));
   }
 
-  WindowsOptions options_;
+  WindowOptions options_;
   LateFunctions late_;
   HWND window_ = nullptr;
   WindowSession* session_ = nullptr;  // where events go, once attached
@@ -490,7 +486,7 @@ class Win32Platform final : public WindowPlatform {
   }
 };
 
-int RunInWindow(const WindowsOptions& options) {
+int RunInWindow(const WindowOptions& options) {
   auto platform = std::make_unique<Win32Platform>(options);
   if (!platform->Open(GetModuleHandleW(nullptr))) {
     MessageBoxW(nullptr, L"ウィンドウを開けませんでした。", kWindowTitle, MB_ICONERROR | MB_OK);
@@ -499,15 +495,14 @@ int RunInWindow(const WindowsOptions& options) {
   auto session = std::make_unique<WindowSession>(*platform);
   platform->Attach(*session);
   SessionFrontend frontend(*session, *platform);
-  auto program = std::make_unique<Program>(frontend);
-  if (program->StartAt(options.keys)) return 2;  // checked before the window opened
-  program->Run();  // however it stops (learner, window closed), it is a normal end
-  return 0;
+  ProgramHost host;  // the keys were checked with the command line, before the window opened
+  // However it stops (learner, window closed), it is a normal end.
+  return RunProgram(frontend, options.keys, host) ? 0 : 2;
 }
 
 }  // namespace
 
-int RunWindows(const WindowsOptions& options) {
+int RunWindows(const WindowOptions& options) {
   try {
     return RunInWindow(options);
   } catch (const std::exception&) {

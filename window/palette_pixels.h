@@ -19,11 +19,6 @@ constexpr std::uint32_t Argb(Rgb c) {
   return 0xff000000U | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
 }
 
-// A canvas's ImageData: the bytes R, G, B, A, read as a little-endian word.
-constexpr std::uint32_t RgbaBytes(Rgb c) {
-  return 0xff000000U | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.r};
-}
-
 // Two neighbouring palette numbers (first in the high nibble) to their two pixels, in memory
 // order, so that one look-up writes two pixels.
 template <PixelFormat Pixel>
@@ -35,8 +30,8 @@ inline constexpr std::array<std::array<std::uint32_t, 2>, 256> kPalettePixelPair
   return pairs;
 }();
 
-// Writes the frame into rows of 640 pixels that start `pitch` bytes apart. A plain pointer loop:
-// the browser runs it at the first picture, before its optimising compiler has seen it.
+// Writes the frame into rows of 640 pixels that start `pitch` bytes apart. (The page has its own
+// conversion with vector instructions: web/page_pixels.h.)
 template <PixelFormat Pixel>
 void ConvertFrame(const Frame& frame, void* pixels, std::ptrdiff_t pitch) {
   static_assert(kSurfaceWidth % 2 == 0);

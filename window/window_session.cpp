@@ -373,4 +373,10 @@ std::optional<RunEnd> SessionFrontend::CollectKeys(KeyQueue& keys) {
   return std::nullopt;
 }
 
+std::optional<std::uint32_t> MsUntilDeadline(std::optional<std::uint64_t> deadline, std::uint64_t now) {
+  if (!deadline) return std::nullopt;
+  if (*deadline <= now) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(*deadline - now, kLongestSleepMs));
+}
+
 }  // namespace gaikaku

@@ -51,6 +51,14 @@ struct NewFile {
   std::string where;  // Written: where it went, for the learner; Failed: why not
 };
 
+// The longest a platform sleeps for in one go when a deadline is far off (some twelve days:
+// within every platform's timeout type).
+inline constexpr std::uint32_t kLongestSleepMs = 1U << 30;
+
+// Milliseconds from `now` until `deadline` (NowMs's clock), for a platform's sleep: 0 once it has
+// passed, at most kLongestSleepMs; none (sleep for ever) without a deadline.
+std::optional<std::uint32_t> MsUntilDeadline(std::optional<std::uint64_t> deadline, std::uint64_t now);
+
 // What the session asks of the platform. Every call comes from inside a session call.
 class WindowPlatform {
  public:

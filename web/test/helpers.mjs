@@ -19,7 +19,7 @@ export const HEIGHT = 400;
 // The page and the native replay tool to compare with; scripts/test-web.sh sets both.
 export const pagePath = resolve(process.env.GAIKAKU_PAGE ?? join(repo, 'build/web/web/gaikaku.html'));
 export const replayPath = resolve(
-  process.env.GAIKAKU_REPLAY ?? join(repo, 'build-web-native/gaikaku-replay'));
+  process.env.GAIKAKU_REPLAY ?? join(repo, 'build/web-native/gaikaku-replay'));
 export const pageUrl = pathToFileURL(pagePath).href;
 
 // The engine under test (GAIKAKU_ENGINE: chromium, firefox or webkit) and what it can do.

@@ -1,12 +1,31 @@
-// Reading the desktop program's arguments, and its help and version texts.
-#include "desktop/command_line.h"
+// Reading the window programs' arguments, and their help and version texts.
+#include "shell/command_line.h"
 
 #include <string_view>
 
-#include "desktop/version.h"
+#include "console/number_text.h"
 #include "shell/moment.h"
+#include "shell/version.h"
 
 namespace gaikaku {
+
+namespace {
+
+CommandLine Refused(std::string english, std::string japanese, std::string notice) {
+  CommandLine line;
+  line.action = CommandLine::Action::Usage;
+  line.error = std::move(english);
+  line.japanese = std::move(japanese);
+  line.notice = std::move(notice);
+  return line;
+}
+
+CommandLine RefusedKeys(const MomentRefusal& refusal) {
+  return Refused("--keys: " + refusal.English(), "--keys: " + refusal.Japanese(),
+                 "--keys の場面を開けませんでした: " + refusal.Japanese());
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   CommandLine line;
@@ -15,30 +34,22 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view a = arguments[i] != nullptr ? arguments[i] : "";
     if (a == "--fullscreen") {
-      line.fullscreen = true;
+      line.options.fullscreen = true;
     } else if (a == "--keys") {
       if (i + 1 == arguments.size() || arguments[i + 1] == nullptr) {
-        line.action = CommandLine::Action::Usage;
-        line.error = "--keys needs a key script";
-        line.japanese = "--keys: " + MomentRefusal{.kind = MomentRefusal::Kind::NoScript}.Japanese();
-        return line;
+        return RefusedKeys({.kind = MomentRefusal::Kind::NoScript});
       }
       ParsedMoment moment = ParseMoment(arguments[++i]);
-      if (moment.error) {
-        line.action = CommandLine::Action::Usage;
-        line.error = "--keys: " + *moment.error;
-        line.japanese = "--keys: " + moment.refusal->Japanese();
-        return line;
-      }
-      line.keys = std::move(moment.keys);
+      if (moment.refusal) return RefusedKeys(*moment.refusal);
+      line.options.keys = std::move(moment.keys);
     } else if (a == "--help" || a == "-h") {
       help = true;
     } else if (a == "--version") {
       version = true;
     } else {
-      line.action = CommandLine::Action::Usage;
-      line.error = "unknown argument '" + std::string(a) + "'";
-      return line;
+      const std::string quoted = QuotedArgument(a);
+      return Refused("unknown argument " + quoted, quoted + " は、知らない引数です",
+                     "起動できませんでした: " + quoted + " は、知らない引数です");
     }
   }
   if (help) {
@@ -47,6 +58,15 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     line.action = CommandLine::Action::Version;
   }
   return line;
+}
+
+std::string QuotedArgument(std::string_view argument) {
+  if (argument.size() <= kQuotedArgumentMost) return "'" + std::string(argument) + "'";
+  std::size_t cut = kQuotedArgumentMost;
+  // Back to the start of the character the cut falls in (a continuation byte is 10xxxxxx).
+  while (cut > 0 && (static_cast<unsigned char>(argument[cut]) & 0xC0U) == 0x80U) --cut;
+  return "'" + std::string(argument.substr(0, cut)) + "...' (" +
+         IntegerText(static_cast<std::int64_t>(argument.size())) + " bytes)";
 }
 
 std::string UsageText() {
