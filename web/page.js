@@ -98,7 +98,8 @@
   };
   window.gaikaku = status;
   var hash = addressHash();
-  var keepLog = hash.log;
+  // Class hook (web/class/pupil.js sends this log to the teacher): #class= keeps it as #log does.
+  var keepLog = hash.log || /(^#|&)class=/.test(location.hash);
 
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
