@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Makes the page's web-server folder (index.html, manifest, icons, service worker, QR encoder)
-# from a built gaikaku.html, and the class's files beside it (web/class/: the pupil's class.js,
-# teacher.html with its script and the thumbnails' core, gaikaku-thumbs.js, built beside the page). The QR encoder is npm's qrcode-generator, recorded in
+# from a built gaikaku.html. The QR encoder is npm's qrcode-generator, recorded in
 # web/test/package-lock.json.
 # Usage: scripts/make-site.sh PAGE OUT_DIR
 set -euo pipefail
@@ -15,7 +14,3 @@ if [ ! -f "$encoder" ]; then
   (cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 node web/site/make_site.cjs "$emscripten" "$page" "$encoder" "$out"
-thumbs=$(dirname "$page")/class/gaikaku-thumbs.js
-[ -f web/test/node_modules/esbuild/lib/main.js ] || (cd web/test && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
-node web/class/build.mjs "$out"
-cp web/class/teacher.html "$thumbs" "$out/"

@@ -1,6 +1,7 @@
 // Bundles the class's two scripts with the NATS client (npm @nats-io/nats-core and
-// @nats-io/jetstream, pinned in web/test/package-lock.json) for the site: class.js, the pupil's
-// side, which site.js loads only when the page's address names a class, and teacher.js.
+// @nats-io/jetstream, pinned in web/test/package-lock.json) for the class's folder (class/ beside
+// the site): class.js, the pupil's side, which site.js loads only when the page's address names a
+// class, and teacher.js.
 // Usage: node web/class/build.mjs OUT_DIR   (run from anywhere; esbuild from web/test)
 import { build } from '../test/node_modules/esbuild/lib/main.js';
 import { fileURLToPath } from 'node:url';

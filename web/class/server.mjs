@@ -1,21 +1,23 @@
 // The class server (scripts/class-server.sh): nats-server for one class, with its WebSocket
 // listener and JetStream in a run folder of its own, and a web server for the site folder; prints
-// the teacher's address and the pupils' join address, and on SIGTERM or Ctrl+C stops both and
+// the teacher's address (class/teacher.html) and the pupils' join address, and on SIGTERM or Ctrl+C stops both and
 // removes the run folder. Node 20 needs --experimental-websocket (the NATS client's WebSocket).
-// Usage: node server.mjs SITE_DIR [--host ADDRESS] [--port N] [--ws-port N]
+// Usage: node server.mjs SITE_DIR CLASS_DIR [--host ADDRESS] [--port N] [--ws-port N]
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve, sep } from 'node:path';
+import { join, resolve } from 'node:path';
 import { newClass, serverConfig } from './nats-config.mjs';
 import { setUpClass } from './setup.mjs';
+import { serveClassSite } from './web-server.mjs';
 
 const args = process.argv.slice(2);
+// The two folders, then the options.
 const site = resolve(args[0] ?? '');
+const classFiles = resolve(args[1] ?? '');
 const option = (name, fallback) => {
-  const at = args.indexOf(name);
+  const at = args.indexOf(name, 2);
   return at >= 0 ? args[at + 1] : fallback;
 };
 const host = option('--host', process.env.GAIKAKU_CLASS_HOST ?? '127.0.0.1');
@@ -36,11 +38,6 @@ function freePort() {
     });
   });
 }
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.json': 'application/json',
-  '.css': 'text/css; charset=utf-8', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
-};
 
 const run = mkdtempSync(join(tmpdir(), 'gaikaku-class-'));
 let broker = null, web = null, stopping = false;
@@ -81,29 +78,9 @@ async function main() {
   const nats = `ws://${host.includes(':') ? `[${host}]` : host}:${wsPort}`;
   await setUpClass(nats, theClass);
 
-  const classJson = JSON.stringify({ nats });
-  web = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    if (path === '/class.json') {
-      response.writeHead(200, { 'Content-Type': TYPES['.json'], 'Cache-Control': 'no-store' });
-      return response.end(classJson);
-    }
-    const file = normalize(join(site, path.endsWith('/') ? `${path}index.html` : path));
-    if (file !== site && !file.startsWith(site + sep)) return response.writeHead(403).end();
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-cache' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((done, reject) => {
-    web.on('error', reject);
-    web.listen(webPort, host, done);
-  });
+  web = await serveClassSite({ site, classFiles, classJson: { nats }, host, port: webPort });
   const origin = `http://${host.includes(':') ? `[${host}]` : host}:${web.address().port}/`;
-  process.stdout.write(`teacher: ${origin}teacher.html#class=${theClass.code}&key=${theClass.teacherKey}\n`);
+  process.stdout.write(`teacher: ${origin}class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}\n`);
   process.stdout.write(`pupils: ${origin}#class=${theClass.code}\n`);
 }
 

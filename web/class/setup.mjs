@@ -11,7 +11,7 @@ export async function connectWhenUp(options, what = 'the broker') {
     try {
       return await wsconnect({ ...options, waitOnFirstConnect: false, maxReconnectAttempts: 0 });
     } catch (error) {
-      if (Date.now() > until || !/CONNECTION_REFUSED|ECONNREFUSED|connection refused|closed|timeout/i.test(`${error.code} ${error.message}`)) {
+      if (Date.now() > until || !/CONNECTION_REFUSED|ECONNREFUSED|connection refused|network error|closed|timeout/i.test(`${error.code} ${error.message}`)) {
         throw new Error(`${what} did not answer at ${options.servers}: ${error.message}`);
       }
       await new Promise((done) => setTimeout(done, Math.min(50 * 2 ** tries, 500)));

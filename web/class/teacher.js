@@ -1,4 +1,4 @@
-// The teacher's page of a class (teacher.html#class=CODE&key=KEY): every pupil's picture as a
+// The teacher's page of a class (class/teacher.html#class=CODE&key=KEY beside the site): every pupil's picture as a
 // live thumbnail in seat order, drawn by the program's own core from the pupil's key log, with
 // its polygon, its phase and a mark for a device gone quiet; and the QR code that pupils join by.
 // The keys come from the class's stream from its start, so a reload or a late start shows every
@@ -56,7 +56,10 @@ function putScript(script) {
   }
   return encoder.encodeInto(script, core.HEAPU8.subarray(scriptAt, scriptAt + scriptRoom)).written;
 }
-const validNotation = (script) => core._gaikaku_thumb_check(scriptAt, putScript(script)) === 0;
+function validNotation(script) {
+  const length = putScript(script);  // may move the script's room
+  return core._gaikaku_thumb_check(scriptAt, length) === 0;
+}
 
 // ---- The seats ----
 
@@ -109,9 +112,16 @@ function markDirty(seat) {
 // The pupil that speaks for a seat: the one heard from last.
 const seatPupil = new Map();
 
+// Counts a refused message, and keeps the last one's reason and start for anyone looking.
+function refuse(reason, text) {
+  record.refused[reason] += 1;
+  record.lastRefused = { reason, text: text.slice(0, 200) };
+  if (!record.firstRefused) record.firstRefused = record.lastRefused;
+}
+
 function takeKeys(pupilId, text) {
   const m = readKeys(text);
-  if (m.refused) return void (record.refused[m.refused] += 1);
+  if (m.refused) return refuse(m.refused, text);
   let pupil = pupils.get(pupilId);
   if (!pupil) {
     pupil = { seat: m.seat, run: '', n: 0, script: '', heard: 0, on: true };
@@ -119,7 +129,7 @@ function takeKeys(pupilId, text) {
   }
   const outcome = applyKeys(pupil, m, validNotation);
   if (outcome === 'duplicate') return void (record.duplicates += 1);
-  if (outcome !== 'applied') return void (record.refused[outcome] += 1);
+  if (outcome !== 'applied') return refuse(outcome, text);
   record.applied += 1;
   seatOf(pupil, m.seat);
   seatPupil.set(m.seat, pupilId);
@@ -180,11 +190,11 @@ function drawSome() {
 // ---- The join address and its QR code ----
 
 function showJoin(code) {
-  const address = new URL('./', location.href).href.split('#')[0] + `#class=${code}`;
+  const address = new URL('../', location.href).href.split('#')[0] + `#class=${code}`;
   record.joinAddress = address;
   document.getElementById('join-address').textContent = address;
   const script = document.createElement('script');
-  script.src = 'qrcode.js';
+  script.src = '../qrcode.js';  // the site's own encoder
   script.onload = () => {
     const qr = window.qrcode(0, 'M');
     qr.addData(address);
@@ -211,7 +221,7 @@ function showJoin(code) {
 async function brokerAddress() {
   const given = hashPart('nats');
   if (/^wss?:\/\//.test(given)) return given;
-  const answer = await fetch('class.json', { cache: 'no-store' });
+  const answer = await fetch('../class.json', { cache: 'no-store' });
   return (await answer.json()).nats;
 }
 

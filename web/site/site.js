@@ -36,7 +36,7 @@
 
   if (served && /(^#|&)class=/.test(location.hash)) {
     var classScript = document.createElement('script');
-    classScript.src = 'class.js';
+    classScript.src = 'class/class.js';
     document.head.appendChild(classScript);
   }
 
