@@ -36,6 +36,11 @@ function randomScript(seed, count) {
   return script;
 }
 
+// How the broker answers a subscription it refuses: the subscription closes with the error.
+function refusal(connection, subject) {
+  return connection.subscribe(subject, { callback: () => {} }).closed.then((error) => error?.name ?? 'closed without error');
+}
+
 const pidAlive = (pid) => {
   try {
     process.kill(pid, 0);
@@ -83,11 +88,7 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
         const ack = await js.publish(subjects(code, id).keys, keysMessage(1, 'r1', 1, { at: 0, k: '2' }));
         assert.equal(ack.stream, 'KEYS');
         for (const subject of [`gaikaku.${code}.>`, `gaikaku.${code}.${id}.keys`, `_TEACHER_${code}.>`, '>']) {
-          const refused = new Promise((done) => {
-            const sub = pupil.subscribe(subject, { callback: () => {} });
-            sub.closed.then(() => done('closed'), (error) => done(error.name ?? 'error'));
-          });
-          assert.notEqual(await refused, null, `subscribing to ${subject}`);
+          assert.equal(await refusal(pupil, subject), 'PermissionViolationError', `a pupil subscribing to ${subject}`);
         }
         await assert.rejects(js.publish(`gaikaku.other.${id}.keys`, 'x', { timeout: 3000 }), `publishing to another class`);
         await assert.rejects(pupil.request('$JS.API.STREAM.INFO.KEYS', '', { timeout: 3000 }), 'the JetStream API');
@@ -156,7 +157,6 @@ describe('the teacher\'s page', () => {
   test('every thumbnail is the replay tool\'s picture of its pupil\'s keys, after a reload and a broker restart', async () => {
     const [theClass, otherClass] = broker.classes;
     const teacher = await teacherBrowser.open(teacherUrl(theClass), { width: 1280, height: 900 });
-    const other = await teacherBrowser.open(teacherUrl(otherClass), { width: 800, height: 600 });
     const pupils = [];
     const pupilPage = await pupilBrowser.open(pupilUrl(theClass, 1), { width: 1024, height: 768 });
     try {
@@ -200,13 +200,19 @@ describe('the teacher\'s page', () => {
       await teacher.goto(teacherUrl(theClass));
       await assertSeats(teacher, expected(), 'after a reload');
 
-      // Another class's teacher saw nothing of it.
-      const seen = await other.evaluate(() => ({ seats: window.gaikaku.seats, applied: window.gaikaku.applied }));
-      assert.deepEqual(seen, { seats: {}, applied: 0 }, 'another class\'s teacher');
+      // Another class's teacher has nothing of it, and may not ask for it.
+      const otherTeacher = await connectAs(broker.servers, otherClass.code, otherClass.teacherKey);
+      try {
+        const info = await (await jetstream(otherTeacher).streams.get('KEYS')).info();
+        assert.equal(info.state.messages, 0, 'another class\'s stream');
+        assert.equal(await refusal(otherTeacher, `gaikaku.${theClass.code}.>`), 'PermissionViolationError',
+          'another class\'s teacher subscribing to this class');
+      } finally {
+        await otherTeacher.close();
+      }
     } finally {
       await Promise.all(pupils.map((pupil) => pupil.close()));
       await pupilPage.close();
-      await other.close();
       await teacher.close();
     }
   });
