@@ -22,6 +22,8 @@ const record = {
   duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
+// With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
+if (/(^#|&)trace(&|$)/.test(location.hash)) record.trace = [];
 
 function hashPart(name) {
   for (const part of location.hash.slice(1).split('&')) {
@@ -181,6 +183,7 @@ function drawSome() {
     t.context.putImageData(t.image, 0, 0);
     const info = core.HEAP32.subarray(infoAt >> 2, (infoAt >> 2) + 3);
     t.drawn = script;
+    if (record.trace) record.trace.push([seat, script.length, performance.timeOrigin + performance.now()]);
     record.shown[seat] = { length: script.length, phase: info[0], sides: info[1], ended: info[2] === 1 };
     caption(seat);
   }
