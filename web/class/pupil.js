@@ -64,8 +64,8 @@ function askSeat(code) {
       'background:#222;color:#fff;font-size:24px;border:2px solid #888;border-radius:8px';
     const input = box.querySelector('input');
     input.style.cssText = 'font-size:24px;width:3em';
-    // The lesson takes keys from the window: the number typed here is not the lesson's.
-    for (const type of ['keydown', 'keyup', 'keypress']) box.addEventListener(type, (event) => event.stopPropagation());
+    // The number typed here is not the lesson's (page.js leaves keys in data-own-keys alone).
+    box.dataset.ownKeys = '';
     box.addEventListener('submit', (event) => {
       event.preventDefault();
       const text = input.value.trim().replace(/[０-９]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 0xfee0));

@@ -3,7 +3,7 @@
 // simulated in node that speak the pupil page's messages (web/class/wire.js).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -109,5 +109,39 @@ export async function simulatedPupil(servers, code, seat) {
       throw new Error(`pupil ${seat}: keys still not stored after ${most} publishes`);
     },
     close: () => connection.close(),
+  };
+}
+
+// A TCP relay on a loopback port of its own to the broker's WebSocket port: a pupil's network,
+// which `cut()` takes away (every connection closed, new ones refused until `restore()`).
+export async function networkTo(servers) {
+  const { port: target } = new URL(servers.replace(/^ws/, 'http'));
+  const sockets = new Set();
+  let cut = false;
+  const relay = createServer((inbound) => {
+    if (cut) return inbound.destroy();
+    const outbound = connect(Number(target), '127.0.0.1');
+    for (const [a, b] of [[inbound, outbound], [outbound, inbound]]) {
+      sockets.add(a);
+      a.on('error', () => b.destroy());
+      a.on('close', () => {
+        sockets.delete(a);
+        b.destroy();
+      });
+      a.pipe(b);
+    }
+  });
+  await new Promise((done) => relay.listen(0, '127.0.0.1', done));
+  return {
+    servers: `ws://127.0.0.1:${relay.address().port}`,
+    cut() {
+      cut = true;
+      for (const socket of sockets) socket.destroy();
+    },
+    restore() { cut = false; },
+    close: () => new Promise((done) => {
+      for (const socket of sockets) socket.destroy();
+      relay.close(() => done());
+    }),
   };
 }

@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { jetstream } from '@nats-io/jetstream';
 
-import { connectAs, simulatedPupil, startBroker } from './class-parts.mjs';
+import { connectAs, networkTo, simulatedPupil, startBroker } from './class-parts.mjs';
 import {
   assertSameFrame, canvasFrame, engine, randomSource, replayFrame, test, waitIdle,
 } from './helpers.mjs';
@@ -114,7 +114,7 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
 describe('the teacher\'s page', () => {
   let broker, web, webUrl, teacherBrowser, pupilBrowser;
   before(async () => {
-    broker = await startBroker(2);
+    broker = await startBroker(3);
     web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
     webUrl = `http://127.0.0.1:${web.address().port}/`;
     teacherBrowser = await launchSite();
@@ -214,6 +214,58 @@ describe('the teacher\'s page', () => {
       await Promise.all(pupils.map((pupil) => pupil.close()));
       await pupilPage.close();
       await teacher.close();
+    }
+  });
+
+  test('a pupil asked for its seat number, its network cut for a while, loses no key', async () => {
+    const theClass = broker.classes[2];
+    const network = await networkTo(broker.servers);
+    const teacher = await teacherBrowser.open(teacherUrl(theClass), { width: 1024, height: 768 });
+    const page = await pupilBrowser.open(`${webUrl}#class=${theClass.code}&nats=${encodeURIComponent(network.servers)}`,
+      { width: 1024, height: 768 });
+    try {
+      await page.waitFor(() => window.gaikakuClass?.state === 'seat' && !!document.querySelector('#class-seat input'), undefined,
+        { timeout: BROKER_MS, what: 'the page to ask for the seat number' });
+      // The number typed into the question is not the lesson's: the menu stays.
+      await page.evaluate(() => document.querySelector('#class-seat input').focus());
+      await page.press('Digit3');
+      await page.press('Digit1');
+      await page.click('#class-seat button');
+      await page.waitFor(() => window.gaikakuClass.state === 'online' && window.gaikakuClass.seat === 31, undefined,
+        { timeout: BROKER_MS, what: 'the page to join as seat 31' }).catch(async (error) => {
+        error.message += `; the pupil's record: ${JSON.stringify(await page.evaluate(() => ({ ...window.gaikakuClass,
+          input: document.querySelector('#class-seat input')?.value })))}`;
+        throw error;
+      });
+      await waitIdle(page);
+      const log = await page.evaluate(() => window.gaikaku.log);
+      // The click on 参加 moves the mouse over the picture: a move, not a key.
+      assert.equal(log.replace(/\{(size|move) [^}]*\}/g, '').replace(/[()]/g, ''), '', `the lesson took keys of the seat number: ${log}`);
+      for (const code of ['Digit3', 'ArrowUp']) {
+        await page.press(code);
+        await waitIdle(page);
+      }
+      const stored = () => page.waitFor(() => {
+        const c = window.gaikakuClass, log = window.gaikaku.log;
+        return c.sent === log && window.gaikaku.waiting ? log : null;
+      }, undefined, { timeout: BROKER_MS, what: 'the pupil page to have its keys stored' });
+      await stored();
+      network.cut();
+      await page.waitFor(() => window.gaikakuClass.state === 'offline', undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to see its network gone' });
+      for (const code of ['ArrowLeft', 'ArrowLeft', 'Digit6']) {
+        await page.press(code);
+        await waitIdle(page);
+      }
+      network.restore();
+      const script = await stored();
+      await assertSeats(teacher, { 31: script }, 'after the pupil\'s network came back');
+      assertSameFrame(await canvasFrame(teacher, 'figure[data-seat="31"] canvas'), await canvasFrame(page),
+        'the pupil page\'s own picture');
+    } finally {
+      await page.close();
+      await teacher.close();
+      await network.close();
     }
   });
 
