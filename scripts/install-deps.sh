@@ -4,7 +4,7 @@
 set -euo pipefail
 what=${1:-test}
 
-run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev)
+run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev nats-server)
 test_packages=("${run_packages[@]}" libpng-dev libsimde-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool openbox wmctrl numlockx x11-utils imagemagick desktop-file-utils
   ibus ibus-anthy dbus-x11 python3-gi

@@ -4,6 +4,7 @@
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # no zoom, drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
+# a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
 # session) is run once more, and said so.
@@ -40,11 +41,14 @@ echo "gaikaku.html: $(wc -c <"$page") bytes, $(gzip -9c "$page" | wc -c) bytes g
 site=$root/build/web/site
 scripts/make-site.sh "$page" "$site" >/dev/null
 echo "site/: $(find "$site" -type f -exec cat {} + | wc -c) bytes in all, qrcode.js $(wc -c <"$site/qrcode.js") bytes"
+class_files=$root/build/web/class
+scripts/make-class.sh "$root/build/web/web/class/gaikaku-thumbs.js" "$class_files"
+echo "class/: class.js $(wc -c <"$class_files/class.js") bytes ($(gzip -9c "$class_files/class.js" | wc -c) gzipped), loaded only in a class"
 
 cd web/test
 # The drivers (playwright-core, puppeteer-core, selenium-webdriver) download no browser.
 npm ci --no-audit --no-fund --loglevel=error
-export GAIKAKU_PAGE=$page GAIKAKU_SITE=$site GAIKAKU_REPLAY=$native/gaikaku-replay
+export GAIKAKU_PAGE=$page GAIKAKU_SITE=$site GAIKAKU_CLASS_FILES=$class_files GAIKAKU_REPLAY=$native/gaikaku-replay
 tap=$(mktemp)
 trap 'rm -f "$tap"' EXIT
 read -r -a engines <<<"${GAIKAKU_ENGINES:-chromium firefox webkit}"
@@ -60,10 +64,11 @@ for engine in "${engines[@]}"; do
     # As many test files at once as there are CPUs to run them (node's own default is one fewer,
     # which is one at a time on two); the longest first, so that none is left to run alone at
     # the end.
-    GAIKAKU_ENGINE=$engine node --test --test-concurrency="$jobs" --test-reporter=tap \
+    # --experimental-websocket: the class tests' pupils in node speak to the broker (Node 20).
+    GAIKAKU_ENGINE=$engine node --experimental-websocket --test --test-concurrency="$jobs" --test-reporter=tap \
       --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
       fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
-      classroom.test.mjs zoom.test.mjs site.test.mjs save.test.mjs drivers.test.mjs || engine_status=$?
+      classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs save.test.mjs drivers.test.mjs || engine_status=$?
   else
     engine_status=1
   fi

@@ -98,7 +98,10 @@
   };
   window.gaikaku = status;
   var hash = addressHash();
-  var keepLog = hash.log;
+  // Class hook (web/class/pupil.js sends this log to the teacher): #class= keeps it as #log does,
+  // and the class's seat question (data-own-keys) keeps the keys typed into it.
+  var keepLog = hash.log || /(^#|&)class=/.test(location.hash);
+  function classOwnKeys(event) { return !!(event.target.closest && event.target.closest('[data-own-keys]')); }
 
   var program = null;  // the running program: its queued events, and the wake-up of its wait
 
@@ -272,7 +275,7 @@
     // text field keeps its own keys (selecting, copying).
     if (event.key === 'Tab') wake();
     if (!program || program.ended || event.isComposing || event.keyCode === 229 || event.target === linkField ||
-      browserKeeps(event)) return;
+      classOwnKeys(event) || browserKeeps(event)) return;
     event.preventDefault();
     queue(keyDownEvent(event));
   }, true);

@@ -22,6 +22,8 @@ let page = fs.readFileSync(pageFile, 'utf8');
 // The site's own files may be loaded: its script, manifest, icons and service worker.
 page = replaceOnce(page, "script-src 'unsafe-inline'", "script-src 'self' 'unsafe-inline'");
 page = replaceOnce(page, 'img-src data: blob:;', "img-src 'self' data: blob:; manifest-src 'self'; worker-src 'self';");
+// A class's page reaches its broker over a WebSocket (web/class/pupil.js) and reads class.json.
+page = replaceOnce(page, 'connect-src data:', "connect-src data: 'self' ws: wss:");
 page = replaceOnce(page, '</head>', [
   '<link rel="manifest" href="manifest.webmanifest">',
   '<meta name="theme-color" content="#000000">',

@@ -32,6 +32,14 @@
     navigator.serviceWorker.register('sw.js').catch(function () {});
   }
 
+  // ---- A class (#class=CODE in the address): the pupil's side, loaded only then ----
+
+  if (served && /(^#|&)class=/.test(location.hash)) {
+    var classScript = document.createElement('script');
+    classScript.src = 'class/class.js';
+    document.head.appendChild(classScript);
+  }
+
   // ---- 「生徒の端末で開く」: the moment's link as a large QR code over the picture ----
 
   var shareButton = document.getElementById('share');

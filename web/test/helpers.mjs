@@ -101,9 +101,10 @@ export function waitIdle(page) {
   }, undefined, { what: 'the program to wait for a key' });
 }
 
-// The canvas as palette numbers, row by row; fails on any colour outside the palette.
-export async function canvasFrame(page) {
-  const { width, height, rgba } = await page.canvasPixels('#screen');
+// The canvas (the page's picture unless `selector` names another) as palette numbers, row by
+// row; fails on any colour outside the palette.
+export async function canvasFrame(page, selector = '#screen') {
+  const { width, height, rgba } = await page.canvasPixels(selector);
   assert.equal(width, WIDTH);
   assert.equal(height, HEIGHT);
   const frame = new Uint8Array(WIDTH * HEIGHT);

@@ -1,0 +1,90 @@
+// The class server (scripts/class-server.sh): nats-server for one class, with its WebSocket
+// listener and JetStream in a run folder of its own, and a web server for the site folder; prints
+// the teacher's address (class/teacher.html) and the pupils' join address, and on SIGTERM or Ctrl+C stops both and
+// removes the run folder. Node 20 needs --experimental-websocket (the NATS client's WebSocket).
+// Usage: node server.mjs SITE_DIR CLASS_DIR [--host ADDRESS] [--port N] [--ws-port N]
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer as createNetServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { newClass, serverConfig } from './nats-config.mjs';
+import { setUpClass } from './setup.mjs';
+import { serveClassSite } from './web-server.mjs';
+
+const args = process.argv.slice(2);
+// The two folders, then the options.
+const site = resolve(args[0] ?? '');
+const classFiles = resolve(args[1] ?? '');
+const option = (name, fallback) => {
+  const at = args.indexOf(name, 2);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const host = option('--host', process.env.GAIKAKU_CLASS_HOST ?? '127.0.0.1');
+const webPort = Number(option('--port', '0'));
+const fail = (message) => {
+  process.stderr.write(`class-server: ${message}\n`);
+  process.exitCode = 1;
+};
+
+// A port free on `host` now (the broker is told it; nothing else should take it meanwhile).
+function freePort() {
+  return new Promise((done, reject) => {
+    const probe = createNetServer();
+    probe.on('error', reject);
+    probe.listen(0, host, () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+const run = mkdtempSync(join(tmpdir(), 'gaikaku-class-'));
+let broker = null, web = null, stopping = false;
+
+async function stop(code) {
+  if (stopping) return;
+  stopping = true;
+  if (web) await new Promise((done) => { web.closeAllConnections(); web.close(() => done()); });
+  if (broker && broker.exitCode === null && broker.signalCode === null) {
+    const exited = new Promise((done) => broker.once('exit', done));
+    broker.kill('SIGTERM');
+    await exited;
+  }
+  rmSync(run, { recursive: true, force: true });
+  process.exit(code);
+}
+process.on('SIGTERM', () => stop(0));
+process.on('SIGINT', () => stop(0));
+
+async function main() {
+  const theClass = newClass();
+  const wsPort = Number(option('--ws-port', '0')) || await freePort();
+  const config = join(run, 'nats.conf');
+  writeFileSync(config, serverConfig({ classes: [theClass], host, wsPort, storeDir: join(run, 'jetstream') }));
+  broker = spawn('nats-server', ['-c', config], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  broker.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });
+  broker.on('exit', (status, signal) => {
+    if (!stopping) {
+      fail(`nats-server stopped (${signal ?? status}):\n${log}`);
+      stop(1);
+    }
+  });
+  broker.on('error', (error) => {
+    fail(`cannot start nats-server (${error.message}): run scripts/install-deps.sh run`);
+    stop(1);
+  });
+  const nats = `ws://${host.includes(':') ? `[${host}]` : host}:${wsPort}`;
+  await setUpClass(nats, theClass);
+
+  web = await serveClassSite({ site, classFiles, classJson: { nats }, host, port: webPort });
+  const origin = `http://${host.includes(':') ? `[${host}]` : host}:${web.address().port}/`;
+  process.stdout.write(`teacher: ${origin}class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}\n`);
+  process.stdout.write(`pupils: ${origin}#class=${theClass.code}\n`);
+}
+
+main().catch((error) => {
+  fail(error.message);
+  stop(1);
+});
