@@ -18,6 +18,8 @@
 #include "console/surface.h"
 #include "desktop/picture_file.h"
 #include "desktop/sdl_keys.h"
+#include "desktop/software_renderer.h"
+#include "desktop/surface_picture.h"
 #include "desktop/window_icon.h"
 #include "desktop/window_picture.h"
 #include "shell/program.h"
@@ -59,19 +61,26 @@ class SdlVideo {
 };
 
 // The desktop window as the window session's platform: SDL events in, pictures, the cursor,
-// the title and saved files out.
+// the title and saved files out. The picture goes through the GPU's renderer when there is one
+// (`renderer` not null), else through the window's own surface, scaled by the program.
 class SdlPlatform final : public WindowPlatform {
  public:
   SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
-      : window_(window), picture_(renderer), options_(options),
-        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+      : window_(window), options_(options),
+        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
+    if (renderer != nullptr) {
+      gpu_.emplace(renderer);
+    } else {
+      surface_.emplace(window);
+    }
+  }
 
   // The window's geometry now: SDL's window coordinates are logical pixels, fewer than the
   // renderer's device pixels on a high-density screen.
   WindowGeometry Geometry() const {
     Size window;
     SDL_GetWindowSize(window_, &window.width, &window.height);
-    const Size output = picture_.output();
+    const Size output = gpu_ ? gpu_->output() : surface_->output();
     const float perUnit = window.width > 0 && output.width > 0
                               ? static_cast<float>(output.width) / static_cast<float>(window.width)
                               : 1.0F;
@@ -97,12 +106,19 @@ class SdlPlatform final : public WindowPlatform {
   }
 
   // Puts `frame` into the window's texture without showing it.
-  void Blank(const Frame& frame) { picture_.Upload(frame); }
+  void Blank(const Frame& frame) {
+    if (gpu_) gpu_->Upload(frame);
+  }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
-    picture_.Upload(frame);
-    picture_.Present(layout);
-    report_.Frame(picture_.output());
+    layout_ = layout;
+    if (gpu_) {
+      gpu_->Upload(frame);
+      gpu_->Present(layout);
+    } else {
+      surface_->Present(frame, layout);
+    }
+    report_.Frame(Geometry().output);
   }
 
   void ShowCursor(Cursor cursor) override {
@@ -114,6 +130,13 @@ class SdlPlatform final : public WindowPlatform {
   void ShowStatus(std::string_view text) override {
     SDL_SetWindowTitle(window_, text.empty() ? kWindowTitle : std::string(text).c_str());
     report_.Status(NowMs(), text);
+    if (gpu_) {
+      gpu_->ShowStatus(text);
+      gpu_->Present(layout_);
+    } else {
+      surface_->ShowStatus(text);
+    }
+    report_.Strip(NowMs(), !text.empty());
   }
 
   void ToggleFullscreen() override {
@@ -172,11 +195,12 @@ class SdlPlatform final : public WindowPlatform {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
+            if (surface_) surface_->Resized();
             session.Resize(Geometry());
             break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
-            picture_.Present(session.layout());
+            ShowAgain(session);
             break;
           case SDL_WINDOWEVENT_LEAVE:
             session.PointerLeave();
@@ -204,11 +228,11 @@ class SdlPlatform final : public WindowPlatform {
                                   event.button.button == SDL_BUTTON_LEFT, event.button.which));
         break;
       case SDL_RENDER_TARGETS_RESET:
-        picture_.Present(session.layout());
+        ShowAgain(session);
         break;
       case SDL_RENDER_DEVICE_RESET:  // every texture is lost
-        picture_.Recreate(session.frame());
-        picture_.Present(session.layout());
+        if (gpu_) gpu_->Recreate(session.frame());
+        ShowAgain(session);
         break;
       default:
         break;
@@ -216,8 +240,19 @@ class SdlPlatform final : public WindowPlatform {
     return std::nullopt;
   }
 
+  // The picture as it was last shown, to the screen again.
+  void ShowAgain(const WindowSession& session) {
+    if (gpu_) {
+      gpu_->Present(session.layout());
+    } else {
+      surface_->Expose();
+    }
+  }
+
   SDL_Window* window_;
-  WindowPicture picture_;
+  std::optional<WindowPicture> gpu_;      // with a GPU: SDL's renderer scales
+  std::optional<SurfacePicture> surface_;  // else: the program's pixels in the window's surface
+  PictureLayout layout_;                   // as last presented
   DesktopOptions options_;
   CursorPtr grabCursor_;
   WindowReport report_{OpenReport()};
@@ -259,6 +294,12 @@ int RunInWindow(const DesktopOptions& options) {
 
   RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) throw SdlError("SDL_CreateRenderer failed");
+  if (RendersInSoftware(renderer.get())) {
+    // Drawing on the CPU all the same: the program's own scaling into the window's surface,
+    // with no renderer between (none may be on the window while it has a surface).
+    renderer.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Only now: making the renderer may make the system window anew, without these hints.
   SDL_SetWindowMinimumSize(window.get(), kSurfaceWidth, kSurfaceHeight);
   SetIcon(window.get());

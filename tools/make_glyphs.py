@@ -8,7 +8,7 @@ import pathlib
 import sys
 
 HEX = pathlib.Path("/usr/share/unifont/unifont_jp.hex")
-TEXT_SOURCES = ["shell", "lesson"]
+TEXT_SOURCES = ["shell", "lesson", "window"]
 OUT = pathlib.Path("console/glyphs.cpp")
 
 

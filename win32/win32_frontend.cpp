@@ -128,10 +128,7 @@ class Win32Platform final : public WindowPlatform {
   }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
-    picture_.Upload(frame);
-    layout_ = layout;
-    InvalidateRect(window_, nullptr, FALSE);
-    UpdateWindow(window_);
+    PaintAgain(picture_.Show(frame, layout));
     report_.Frame(Geometry().output);
   }
 
@@ -144,6 +141,9 @@ class Win32Platform final : public WindowPlatform {
   void ShowStatus(std::string_view text) override {
     SetWindowTextW(window_, text.empty() ? kWindowTitle : Utf16(text).c_str());
     report_.Status(NowMs(), text);
+    PaintAgain(picture_.ShowStatus(text));
+    GdiFlush();
+    report_.Strip(NowMs(), !text.empty());
   }
 
   // Fullscreen without a border over the window's monitor, and back to where it was.
@@ -232,7 +232,7 @@ class Win32Platform final : public WindowPlatform {
         if (const HDC dc = BeginPaint(window_, &paint)) {
           RECT client{};
           GetClientRect(window_, &client);
-          picture_.Paint(dc, client, layout_);
+          picture_.Paint(dc, client);
           EndPaint(window_, &paint);
         }
         return 0;
@@ -321,6 +321,16 @@ class Win32Platform final : public WindowPlatform {
         break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+  }
+
+  // Paints now what changed: only the picture's rows that did, unless the whole area must.
+  void PaintAgain(const Repaint& repaint) {
+    if (repaint.whole) {
+      InvalidateRect(window_, nullptr, FALSE);
+    } else if (IsRectEmpty(&repaint.rows) == 0) {
+      InvalidateRect(window_, &repaint.rows, FALSE);
+    }
+    UpdateWindow(window_);
   }
 
   // A mouse message's position: the client pixel as reported, in device pixels.
@@ -472,7 +482,6 @@ class Win32Platform final : public WindowPlatform {
   HWND window_ = nullptr;
   WindowSession* session_ = nullptr;  // where events go, once attached
   GdiPicture picture_;
-  PictureLayout layout_;  // as the session placed the picture last
   Cursor cursor_ = Cursor::Arrow;
   bool closed_ = false;
   bool fullscreen_ = false;

@@ -42,4 +42,16 @@ SharpReduction::SharpReduction(const PictureFit& fit)
   }
 }
 
+RowSpan SharpReduction::DeviceRows(RowSpan frameRows) const {
+  if (frameRows.empty()) return {};
+  // The taps rise with the device row: those that reach the span lie together.
+  const auto from = std::partition_point(rows_.begin(), rows_.end(), [&](const ReductionTap& t) {
+    return std::max(t.first, t.second) < frameRows.first;
+  });
+  const auto to = std::partition_point(from, rows_.end(), [&](const ReductionTap& t) {
+    return std::min(t.first, t.second) < frameRows.end;
+  });
+  return {static_cast<int>(from - rows_.begin()), static_cast<int>(to - rows_.begin())};
+}
+
 }  // namespace gaikaku

@@ -15,7 +15,8 @@ namespace gaikaku {
 // each device pixel then blends two of those rows and rounds. A device row whose two frame rows
 // and weight are those of the row above it is the same row of pixels, and is copied.
 template <PixelFormat Pixel>
-void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch) const {
+void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch,
+                            RowSpan rows) const {
   const std::size_t width = columns_.size();
   // Each blended row is three planes (red, green, blue) of `width` sums.
   std::uint16_t* upper = across_.data();
@@ -60,10 +61,12 @@ void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, st
   const auto rowsOf = [](ReductionTap tap) {
     return tap.first == tap.second ? ReductionTap{tap.first, tap.first, 0} : tap;
   };
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
+  const std::size_t begin = static_cast<std::size_t>(std::clamp(rows.first, 0, static_cast<int>(rows_.size())));
+  const std::size_t end = static_cast<std::size_t>(std::clamp(rows.end, 0, static_cast<int>(rows_.size())));
+  for (std::size_t y = begin; y < end; ++y) {
     const ReductionTap row = rowsOf(rows_[y]);
     std::uint32_t* line = out.data() + y * pitch;
-    if (y > 0 && row == rowsOf(rows_[y - 1])) {
+    if (y > begin && row == rowsOf(rows_[y - 1])) {
       std::memcpy(line, line - pitch, width * sizeof(std::uint32_t));
       continue;
     }

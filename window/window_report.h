@@ -1,6 +1,6 @@
 // A window's account of itself for the window tests: a line per frame presented (at what size),
-// per key-down taken (a repeat or not), per message and per cursor shown, with the session's
-// clock, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
+// per key-down taken (a repeat or not), per message, status strip and cursor shown, with the
+// session's clock, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,10 @@ class WindowReport {
   // "status MS TEXT": a message shown (TEXT empty: the plain title back).
   void Status(std::uint64_t ms, std::string_view text) {
     Line("status " + std::to_string(ms) + " " + std::string(text));
+  }
+  // "strip MS shown|gone": the status strip over the picture, as just sent to the screen.
+  void Strip(std::uint64_t ms, bool shown) {
+    Line("strip " + std::to_string(ms) + (shown ? " shown" : " gone"));
   }
 
  private:
