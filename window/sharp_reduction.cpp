@@ -42,6 +42,16 @@ SharpReduction::SharpReduction(const PictureFit& fit)
   }
 }
 
+// On Linux on x86-64 the reduction is built twice, for AVX2 and for any x86-64, and the loader
+// picks one (GCC's and Clang's function multi-versioning); elsewhere once.
+#if defined(__x86_64__) && defined(__linux__)
+[[gnu::target_clones("avx2", "default"), gnu::flatten]]
+#endif
+void ReduceToArgb(const SharpReduction& reduction, const Frame& frame, std::span<std::uint32_t> out,
+                  std::size_t pitch, RowSpan rows) {
+  reduction.Reduce<Argb>(frame, out, pitch, rows);
+}
+
 RowSpan SharpReduction::DeviceRows(RowSpan frameRows) const {
   if (frameRows.empty()) return {};
   // The taps rise with the device row: those that reach the span lie together.

@@ -62,6 +62,11 @@ class SharpReduction {
   std::vector<std::uint16_t> secondFrom_;
 };
 
+// Reduce<Argb> of the rows `rows`, with the wider vector instructions where the processor has
+// them (chosen when the program starts; the same pixels either way).
+void ReduceToArgb(const SharpReduction& reduction, const Frame& frame, std::span<std::uint32_t> out,
+                  std::size_t pitch, RowSpan rows);
+
 }  // namespace gaikaku
 
 #include "window/sharp_reduction_impl.h"

@@ -48,7 +48,7 @@ RowSpan WindowPixels::Draw(RowSpan rows) {
   if (strip) rows = Joined(rows, strip_);
   const std::span<std::uint32_t> out(pixels_, static_cast<std::size_t>(fit.height - 1) * pitch_ +
                                                   static_cast<std::size_t>(fit.width));
-  reduction_->Reduce<Argb>(*frame_, out, pitch_, rows);
+  ReduceToArgb(*reduction_, *frame_, out, pitch_, rows);
   if (strip) DrawStrip(status_, fit, out, pitch_, Argb(kStripGround), Argb(kStripInk));
   return rows;
 }
