@@ -316,6 +316,12 @@ int RunInWindow(const DesktopOptions& options) {
     return 2;
   }
   program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
+  // SDL wakes its own wait for events by a message to the window sent on a second connection to
+  // the X server; one sent just before the end could reach the server after the window is gone,
+  // and the X library then ends the program with status 1 as SDL closes that connection. Hidden
+  // first (SDL waits for the server to unmap it), the window outlives every such message. The
+  // renderer's teardown used to give the same delay by chance.
+  SDL_HideWindow(window.get());
   return 0;
 }
 

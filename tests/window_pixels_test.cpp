@@ -224,11 +224,12 @@ TEST(StatusStrip, LinesBreakBetweenCharactersNeverInsideAFullWidthOne) {
   EXPECT_EQ(LineCount("abcdefgh画", 10), 1);
 }
 
-// Every character the session tells in its status has its glyph in the program.
+// Every character the session tells in its status has its glyph in the program, and so have the
+// kana of a Japanese desktop's folder names.
 TEST(StatusStrip, EveryCharacterOfTheStatusTextsHasItsGlyph) {
   for (const std::string_view text :
        {"画像を保存しました: ", "白地の画像を保存できませんでした: この時刻の名前がすべて使われています",
-        "メモリが足りません"}) {
+        "メモリが足りません", "/home/sensei/ピクチャ/", "/home/sensei/ドキュメント/"}) {
     std::size_t pos = 0;
     while (pos < text.size()) {
       const char32_t c = DecodeUtf8(text, pos);
