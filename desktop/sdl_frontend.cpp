@@ -111,6 +111,7 @@ class SdlPlatform final : public WindowPlatform {
   }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
+    const Uint64 start = SDL_GetPerformanceCounter();
     layout_ = layout;
     if (gpu_) {
       gpu_->Upload(frame);
@@ -118,6 +119,7 @@ class SdlPlatform final : public WindowPlatform {
     } else {
       surface_->Present(frame, layout);
     }
+    report_.Present((SDL_GetPerformanceCounter() - start) * 1000000 / SDL_GetPerformanceFrequency());
     report_.Frame(Geometry().output);
   }
 

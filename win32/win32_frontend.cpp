@@ -128,7 +128,11 @@ class Win32Platform final : public WindowPlatform {
   }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
     PaintAgain(picture_.Show(frame, layout));
+    GdiFlush();
+    report_.Present(MicrosecondsSince(start));
     report_.Frame(Geometry().output);
   }
 
@@ -331,6 +335,16 @@ class Win32Platform final : public WindowPlatform {
       InvalidateRect(window_, &repaint.rows, FALSE);
     }
     UpdateWindow(window_);
+  }
+
+  // Microseconds on the performance counter since `start`.
+  static std::uint64_t MicrosecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    if (frequency.QuadPart <= 0) return 0;
+    return static_cast<std::uint64_t>((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
   }
 
   // A mouse message's position: the client pixel as reported, in device pixels.
