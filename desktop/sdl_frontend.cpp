@@ -2,6 +2,7 @@
 #include "desktop/sdl_frontend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "desktop/surface_picture.h"
 #include "desktop/window_icon.h"
 #include "desktop/window_picture.h"
+#include "desktop/x11_connection.h"
 #include "shell/program.h"
 #include "window/placement.h"
 #include "window/window_report.h"
@@ -67,7 +69,7 @@ class SdlPlatform final : public WindowPlatform {
  public:
   SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const DesktopOptions& options)
       : window_(window), options_(options),
-        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {
+        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)), x11_(X11ConnectionOf(window)) {
     if (renderer != nullptr) {
       gpu_.emplace(renderer);
     } else {
@@ -90,6 +92,19 @@ class SdlPlatform final : public WindowPlatform {
   std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
                                    std::optional<std::uint64_t> deadline) override {
     if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;  // the first frame is shown
+    if (block && x11_ >= 0) {
+      // On X11 the wait is on the X connection itself. SDL's own wait wakes itself with a
+      // message to the window sent on a second connection for every event that comes while it
+      // waits; the one sent for the key or click that ends the program may reach the server
+      // after the window is gone, and the X library then ends the program with status 1 as SDL
+      // closes that connection (the renderer's teardown used to give the server time for it).
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+        pollfd connection{.fd = x11_, .events = POLLIN, .revents = 0};
+        poll(&connection, 1, Timeout(deadline));  // an event, the deadline, or a signal (SIGTERM)
+      }
+      return TakePending(session);
+    }
     if (block) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, Timeout(deadline)) == 0) {
@@ -257,6 +272,7 @@ class SdlPlatform final : public WindowPlatform {
   PictureLayout layout_;                   // as last presented
   DesktopOptions options_;
   CursorPtr grabCursor_;
+  int x11_;  // the X connection's descriptor, or -1: SDL's wait instead
   WindowReport report_{OpenReport()};
 
   // The tests' report file, when the environment names one.
@@ -318,12 +334,6 @@ int RunInWindow(const DesktopOptions& options) {
     return 2;
   }
   program->Run();  // however it stops (learner, window closed, SIGTERM), it is a normal end
-  // SDL wakes its own wait for events by a message to the window sent on a second connection to
-  // the X server; one sent just before the end could reach the server after the window is gone,
-  // and the X library then ends the program with status 1 as SDL closes that connection. Hidden
-  // first (SDL waits for the server to unmap it), the window outlives every such message. The
-  // renderer's teardown used to give the same delay by chance.
-  SDL_HideWindow(window.get());
   return 0;
 }
 
