@@ -199,11 +199,12 @@ TEST(StatusStrip, LargeTextOverTheBottomEdgeInAtMostThreeLines) {
     int scale, lines;
   };
   const std::string longest(3 * 159, 'x');  // at scale 1, three whole lines of 159 at 1280 wide
+  const std::string longer = longest + "x";  // one more: cut to three lines
   const Case cases[] = {
       {{640, 400}, "短い", 2, 1},      {{1024, 768}, "短い", 2, 1},   {{1366, 768}, "短い", 3, 1},
       {{1280, 800}, "短い", 3, 1},     {{1920, 1080}, "短い", 4, 1},  {{1920, 1200}, "短い", 5, 1},
       {{1366, 768}, kSaved, 3, 2},     {{640, 400}, kSaved, 2, 2},    {{1920, 1080}, kSaved, 4, 2},
-      {{1280, 800}, longest, 1, 3},    {{1280, 800}, longest + "x", 1, 3},
+      {{1280, 800}, longest, 1, 3},    {{1280, 800}, longer, 1, 3},
   };
   for (const Case& c : cases) {
     const PictureFit fit = FitPicture(c.window.width, c.window.height);
