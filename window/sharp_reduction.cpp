@@ -43,8 +43,9 @@ SharpReduction::SharpReduction(const PictureFit& fit)
 }
 
 // On Linux on x86-64 the reduction is built twice, for AVX2 and for any x86-64, and the loader
-// picks one (GCC's and Clang's function multi-versioning); elsewhere once.
-#if defined(__x86_64__) && defined(__linux__)
+// picks one (GCC's function multi-versioning, the whole reduction inlined into each); elsewhere,
+// and by Clang (which takes no inlining of all into a multi-versioned function), once.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
 [[gnu::target_clones("avx2", "default"), gnu::flatten]]
 #endif
 void ReduceToArgb(const SharpReduction& reduction, const Frame& frame, std::span<std::uint32_t> out,
