@@ -165,7 +165,7 @@ void PartSharpReduction(benchmark::State& bench, int width, int height) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(reduction.fit().width) *
                                     static_cast<std::size_t>(reduction.fit().height));
   for (auto _ : bench) {
-    reduction.Reduce<Argb>(*frame, pixels, static_cast<std::size_t>(reduction.fit().width));
+    ReduceToArgb(reduction, *frame, pixels, static_cast<std::size_t>(reduction.fit().width), {0, reduction.fit().height});
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

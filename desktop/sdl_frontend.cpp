@@ -2,6 +2,7 @@
 #include "desktop/sdl_frontend.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +19,11 @@
 #include "console/surface.h"
 #include "desktop/picture_file.h"
 #include "desktop/sdl_keys.h"
+#include "desktop/software_renderer.h"
+#include "desktop/surface_picture.h"
 #include "desktop/window_icon.h"
 #include "desktop/window_picture.h"
+#include "desktop/x11_connection.h"
 #include "shell/program_start.h"
 #include "window/placement.h"
 #include "window/window_report.h"
@@ -59,19 +63,26 @@ class SdlVideo {
 };
 
 // The desktop window as the window session's platform: SDL events in, pictures, the cursor,
-// the title and saved files out.
+// the title and saved files out. The picture goes through the GPU's renderer when there is one
+// (`renderer` not null), else through the window's own surface, scaled by the program.
 class SdlPlatform final : public WindowPlatform {
  public:
   SdlPlatform(SDL_Window* window, SDL_Renderer* renderer, const WindowOptions& options)
-      : window_(window), picture_(renderer), options_(options),
-        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)) {}
+      : window_(window), options_(options),
+        grabCursor_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)), x11_(X11ConnectionOf(window)) {
+    if (renderer != nullptr) {
+      gpu_.emplace(renderer);
+    } else {
+      surface_.emplace(window);
+    }
+  }
 
   // The window's geometry now: SDL's window coordinates are logical pixels, fewer than the
   // renderer's device pixels on a high-density screen.
   WindowGeometry Geometry() const {
     Size window;
     SDL_GetWindowSize(window_, &window.width, &window.height);
-    const Size output = picture_.output();
+    const Size output = gpu_ ? gpu_->output() : surface_->output();
     const float perUnit = window.width > 0 && output.width > 0
                               ? static_cast<float>(output.width) / static_cast<float>(window.width)
                               : 1.0F;
@@ -81,6 +92,20 @@ class SdlPlatform final : public WindowPlatform {
   std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
                                    std::optional<std::uint64_t> deadline) override {
     if (options_.exitAfterFirstFrame) return RunEnd::InputUsedUp;  // the first frame is shown
+    if (block && x11_ >= 0) {
+      // On X11 the wait is on the X connection itself. SDL's own wait wakes itself with a
+      // message to the window sent on a second connection for every event that comes while it
+      // waits; the one sent for the key or click that ends the program may reach the server
+      // after the window is gone, and the X library then ends the program with status 1 as SDL
+      // closes that connection (the renderer's teardown used to give the server time for it).
+      SDL_PumpEvents();
+      if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+        pollfd connection{.fd = x11_, .events = POLLIN, .revents = 0};
+        const auto ms = MsUntilDeadline(deadline, NowMs());
+        poll(&connection, 1, ms ? static_cast<int>(*ms) : -1);  // an event, the deadline, or a signal (SIGTERM)
+      }
+      return TakePending(session);
+    }
     if (block) {
       SDL_Event event;
       const auto ms = MsUntilDeadline(deadline, NowMs());
@@ -98,12 +123,21 @@ class SdlPlatform final : public WindowPlatform {
   }
 
   // Puts `frame` into the window's texture without showing it.
-  void Blank(const Frame& frame) { picture_.Upload(frame); }
+  void Blank(const Frame& frame) {
+    if (gpu_) gpu_->Upload(frame);
+  }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
-    picture_.Upload(frame);
-    picture_.Present(layout);
-    report_.Frame(picture_.output());
+    const Uint64 start = SDL_GetPerformanceCounter();
+    layout_ = layout;
+    if (gpu_) {
+      gpu_->Upload(frame);
+      gpu_->Present(layout);
+    } else {
+      surface_->Present(frame, layout);
+    }
+    report_.Present((SDL_GetPerformanceCounter() - start) * 1000000 / SDL_GetPerformanceFrequency());
+    report_.Frame(Geometry().output);
   }
 
   void ShowCursor(Cursor cursor) override {
@@ -115,6 +149,13 @@ class SdlPlatform final : public WindowPlatform {
   void ShowStatus(std::string_view text) override {
     SDL_SetWindowTitle(window_, text.empty() ? kWindowTitle : std::string(text).c_str());
     report_.Status(NowMs(), text);
+    if (gpu_) {
+      gpu_->ShowStatus(text);
+      gpu_->Present(layout_);
+    } else {
+      surface_->ShowStatus(text);
+    }
+    report_.Strip(NowMs(), !text.empty());
   }
 
   void ToggleFullscreen() override {
@@ -166,11 +207,12 @@ class SdlPlatform final : public WindowPlatform {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
+            if (surface_) surface_->Resized();
             session.Resize(Geometry());
             break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
-            picture_.Present(session.layout());
+            ShowAgain(session);
             break;
           case SDL_WINDOWEVENT_LEAVE:
             session.PointerLeave();
@@ -198,11 +240,11 @@ class SdlPlatform final : public WindowPlatform {
                                   event.button.button == SDL_BUTTON_LEFT, event.button.which));
         break;
       case SDL_RENDER_TARGETS_RESET:
-        picture_.Present(session.layout());
+        ShowAgain(session);
         break;
       case SDL_RENDER_DEVICE_RESET:  // every texture is lost
-        picture_.Recreate(session.frame());
-        picture_.Present(session.layout());
+        if (gpu_) gpu_->Recreate(session.frame());
+        ShowAgain(session);
         break;
       default:
         break;
@@ -210,10 +252,22 @@ class SdlPlatform final : public WindowPlatform {
     return std::nullopt;
   }
 
+  // The picture as it was last shown, to the screen again.
+  void ShowAgain(const WindowSession& session) {
+    if (gpu_) {
+      gpu_->Present(session.layout());
+    } else {
+      surface_->Expose();
+    }
+  }
+
   SDL_Window* window_;
-  WindowPicture picture_;
+  std::optional<WindowPicture> gpu_;      // with a GPU: SDL's renderer scales
+  std::optional<SurfacePicture> surface_;  // else: the program's pixels in the window's surface
+  PictureLayout layout_;                   // as last presented
   WindowOptions options_;
   CursorPtr grabCursor_;
+  int x11_;  // the X connection's descriptor, or -1: SDL's wait instead
   WindowReport report_{OpenReport()};
 
   // The tests' report file, when the environment names one.
@@ -263,6 +317,12 @@ int RunInWindow(const WindowOptions& options) {
 
   RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, 0));
   if (!renderer) throw SdlError("SDL_CreateRenderer failed");
+  if (RendersInSoftware(renderer.get())) {
+    // Drawing on the CPU all the same: the program's own scaling into the window's surface,
+    // with no renderer between (none may be on the window while it has a surface).
+    renderer.reset();
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Only now: making the renderer may make the system window anew, without these hints.
   SDL_SetWindowMinimumSize(window.get(), kSurfaceWidth, kSurfaceHeight);
   SetIcon(window.get());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "window/palette_pixels.h"
+#include "window/status_strip.h"
 
 namespace gaikaku {
 
@@ -17,6 +18,7 @@ namespace {
 WindowPicture::WindowPicture(SDL_Renderer* renderer) : renderer_(renderer) { CreatePictureTexture(); }
 
 void WindowPicture::CreatePictureTexture() {
+  strip_.reset();
   enlarged_.reset();
   enlargedScale_ = 0;
   picture_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -79,6 +81,32 @@ void WindowPicture::Draw(const PictureLayout& at) {
     SDL_SetTextureScaleMode(picture_.get(), whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, picture_.get(), nullptr, &place);
   }
+  DrawStrip(at);
+}
+
+void WindowPicture::ShowStatus(std::string_view text) {
+  if (text == status_) return;
+  status_ = std::string(text);
+  strip_.reset();
+}
+
+void WindowPicture::DrawStrip(const PictureLayout& at) {
+  const StripLayout strip = LayOutStrip(status_, at.fit);
+  if (strip.rows.empty()) return;
+  if (!strip_ || !(stripFit_ == at.fit)) {
+    // The strip's rows of the picture alone, drawn as WindowPixels draws them over the picture.
+    const auto width = static_cast<std::size_t>(at.fit.width);
+    stripPixels_.assign(width * static_cast<std::size_t>(at.fit.height), 0);
+    gaikaku::DrawStrip(status_, at.fit, stripPixels_, width, Argb(kStripGround), Argb(kStripInk));
+    strip_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   at.fit.width, strip.rows.size()));
+    if (!strip_) return;
+    SDL_UpdateTexture(strip_.get(), nullptr, stripPixels_.data() + width * static_cast<std::size_t>(strip.rows.first),
+                      at.fit.width * 4);
+    stripFit_ = at.fit;
+  }
+  const SDL_Rect place{at.x, at.y + strip.rows.first, at.fit.width, strip.rows.size()};
+  SDL_RenderCopy(renderer_, strip_.get(), nullptr, &place);
 }
 
 }  // namespace gaikaku

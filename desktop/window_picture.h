@@ -3,7 +3,11 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/surface.h"
 #include "window/placement.h"
@@ -27,6 +31,8 @@ class WindowPicture {
   }
   // The drawing alone, before the present.
   void Draw(const PictureLayout& layout);
+  // The status strip drawn over the picture from the next present on (empty: none).
+  void ShowStatus(std::string_view text);
   // After SDL_RENDER_DEVICE_RESET every texture is gone: makes them again from `frame`.
   void Recreate(const Frame& frame);
 
@@ -43,7 +49,14 @@ class WindowPicture {
   // the renderer cannot draw into textures.
   SDL_Texture* Enlarged(int scale);
 
+  // The strip's pixels, drawn by the core at the picture's fit, as a texture over the picture.
+  void DrawStrip(const PictureLayout& layout);
+
   SDL_Renderer* renderer_;
+  std::string status_;
+  TexturePtr strip_;
+  PictureFit stripFit_;  // the fit strip_ was drawn for
+  std::vector<std::uint32_t> stripPixels_;
   TexturePtr picture_;   // 640 x 400, streaming
   TexturePtr enlarged_;  // 640 x 400 times enlargedScale_, render target, sampled linearly
   int enlargedScale_ = 0;

@@ -1,4 +1,5 @@
-// Writing a frame to disk: a PGM of palette numbers, or a PNG in the palette's colours.
+// Writing a frame to disk: a PGM of palette numbers, a PNG in the palette's colours, or a PPM of
+// a window showing it.
 #pragma once
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include "console/drawn_dots.h"
 #include "console/paper_palette.h"
 #include "console/surface.h"
+#include "window/placement.h"
 
 namespace gaikaku {
 
@@ -19,5 +21,9 @@ void WritePgm(const std::filesystem::path& path, const Frame& frame);
 // the frame's angle dots `dots` (EncodePicture, console/paper_marks.h), as a window saves it.
 void WritePng(const std::filesystem::path& path, const Frame& frame, const DrawnDots& dots,
               PictureColours colours = PictureColours::Screen);
+
+// A binary PPM (P6) of a window of `window`'s size showing the frame as every window does: placed
+// and scaled by the program's own rule and pixels (WindowPixels), black around it.
+void WriteWindowPpm(const std::filesystem::path& path, const Frame& frame, Size window);
 
 }  // namespace gaikaku

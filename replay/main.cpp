@@ -19,12 +19,14 @@
 #include "replay/whole_file.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
+#include "window/placement.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: gaikaku-replay [--keys SCRIPT | --keys-file FILE] [--state] [--text]\n"
     "                      [--screen FILE] [--png FILE] [--frames DIR] [--paper]\n"
+    "                      [--window WxH --ppm FILE]\n"
     "Runs the lesson from its start with the keys of SCRIPT and reports where it stopped.\n"
     "  --keys SCRIPT   one key per character; {right} {left} {up} {down} are the cursor keys,\n"
     "                  {other} a key giving no character, {(} {)} {{} the keys ( ) {;\n"
@@ -45,6 +47,9 @@ constexpr const char* kUsage =
     "  --screen FILE   write the final picture as a PGM of palette numbers\n"
     "  --png FILE      write the final picture as a PNG\n"
     "  --frames DIR    write a PNG of the screen at every wait (0001.png, ...)\n"
+    "  --window WxH    the window size --ppm shows the final picture in (640x400 unless given)\n"
+    "  --ppm FILE      write the final picture as a window of --window's size shows it (the\n"
+    "                  program's own scaling, black around), as a PPM\n"
     "  --paper         the PNGs of --png and --frames in the paper colours, on white,\n"
     "                  each angle dot with a shape of its own, as a window saves for paper\n"
     "A file is written whole or not at all: a failed write keeps an older file of that name.\n"
@@ -59,8 +64,29 @@ struct Options {
   std::optional<std::filesystem::path> screen;
   std::optional<std::filesystem::path> png;
   std::optional<std::filesystem::path> frames;
+  std::optional<std::filesystem::path> ppm;
+  gaikaku::Size window{gaikaku::kSurfaceWidth, gaikaku::kSurfaceHeight};
   gaikaku::PictureColours colours = gaikaku::PictureColours::Screen;
 };
+
+// "WxH" as a window size, each side 1 to 16384.
+std::optional<gaikaku::Size> WindowSizeOf(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto side = [](std::string_view digits) -> std::optional<int> {
+    if (digits.empty() || digits.size() > 5) return std::nullopt;
+    int n = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    return n >= 1 && n <= 16384 ? std::optional<int>(n) : std::nullopt;
+  };
+  const auto width = side(text.substr(0, x));
+  const auto height = side(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return gaikaku::Size{*width, *height};
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "gaikaku-replay: %s\n%s", message.c_str(), kUsage);
@@ -117,8 +143,14 @@ int Replay(int argc, char** argv) {
       options.text = true;
     } else if (arg == "--paper") {
       options.colours = PictureColours::Paper;
+    } else if (arg == "--window") {
+      const std::optional<std::string> v = value();
+      if (!v) return UsageError("--window needs a value");
+      const std::optional<Size> size = WindowSizeOf(*v);
+      if (!size) return UsageError("--window " + QuotedArgument(*v) + " is no size WxH (1 to 16384 each)");
+      options.window = *size;
     } else if (arg == "--keys" || arg == "--keys-file" || arg == "--screen" || arg == "--png" ||
-               arg == "--frames") {
+               arg == "--frames" || arg == "--ppm") {
       const std::optional<std::string> v = value();
       if (!v) return UsageError(std::string(arg) + " needs a value");
       if (arg == "--keys") options.keys = *v;
@@ -126,6 +158,7 @@ int Replay(int argc, char** argv) {
       if (arg == "--screen") options.screen = *v;
       if (arg == "--png") options.png = *v;
       if (arg == "--frames") options.frames = *v;
+      if (arg == "--ppm") options.ppm = *v;
     } else {
       return UsageError("unknown argument " + gaikaku::QuotedArgument(arg));
     }
@@ -174,11 +207,12 @@ int Replay(int argc, char** argv) {
 
     if (options.state && !Print(StateReport(program->state(), ended))) return 1;
     if (options.text && !Print(TextReport(program->screen()))) return 1;
-    if (options.screen || options.png) {
+    if (options.screen || options.png || options.ppm) {
       auto frame = std::make_unique<Frame>();
       program->screen().Compose(*frame);
       if (options.screen) WritePgm(*options.screen, *frame);
       if (options.png) WritePng(*options.png, *frame, program->screen().dots(), options.colours);
+      if (options.ppm) WriteWindowPpm(*options.ppm, *frame, options.window);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gaikaku-replay: %s\n", e.what());

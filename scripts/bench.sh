@@ -45,7 +45,9 @@ PY
 
 # One key through the desktop window's texture and scaling, presented in a window of each size,
 # with SDL's OpenGL renderer (Mesa's llvmpipe: no GPU) and its software renderer under Xvfb, and
-# the software renderer on the dummy driver (no X server: the present costs nothing).
+# the software renderer on the dummy driver (no X server: the present costs nothing); beside them
+# the window's surface with the program's own pixels (as the desktop has it without a GPU) and
+# the floor, one cold copy of the window's bytes (the same in each of the three runs).
 window() {
   configure gaikaku-bench-window
   local flags=(--benchmark_counters_tabular=true --benchmark_min_time=1 "$@")
@@ -64,8 +66,9 @@ for i, path in enumerate(sys.argv[1:]):
     print(names[i])
     for b in json.load(open(path))["benchmarks"]:
         name = b["name"].replace("/manual_time", "").replace("WindowKey/", "")
+        handover = f"{b['handover_median_us']:10.0f}" if "handover_median_us" in b else f"{'-':>10}"
         print(f"  {name:34} {b.get('label', ''):30} {b['median_us']:8.0f} {b['p99_us']:8.0f}"
-              f" {100*b['median_frac60Hz']:7.1f}% {100*b['p99_frac60Hz']:7.1f}% {b['handover_median_us']:10.0f}")
+              f" {100*b['median_frac60Hz']:7.1f}% {100*b['p99_frac60Hz']:7.1f}% {handover}")
 PY
 }
 

@@ -382,15 +382,18 @@ TEST(WindowSessionSave, TheMessageStaysFourSecondsNotAMillisecondMore) {
   run.platform.now = 20000;
   run.session->SavePicture(Rendering::Screen);
   ASSERT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_EQ(run.session->status(), run.platform.statuses[0]);  // what the page would read
   EXPECT_EQ(run.session->Deadline(), std::optional<std::uint64_t>(24000));
   run.platform.now = 23999;
   run.session->Tick();
   EXPECT_EQ(run.platform.statuses.size(), 1U);
+  EXPECT_EQ(run.session->status(), run.platform.statuses[0]);
   EXPECT_TRUE(run.session->Deadline());
   run.platform.now = 24000;
   run.session->Tick();
   ASSERT_EQ(run.platform.statuses.size(), 2U);
   EXPECT_EQ(run.platform.statuses[1], "");
+  EXPECT_EQ(run.session->status(), "");
   EXPECT_FALSE(run.session->Deadline());
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes console/glyphs.cpp: the glyphs of printable ASCII and of every character in the
-program's own texts, taken from Debian's unifont_jp.hex (package unifont).
+"""Writes console/glyphs.cpp: the glyphs of printable ASCII, of every character in the
+program's own texts, and of the kana (the status strip tells where a picture went, and a Japanese
+desktop's folders have kana names: ピクチャ), taken from Debian's unifont_jp.hex (package unifont).
 
 Run from the repository root after changing a text:  python3 tools/make_glyphs.py
 """
@@ -8,12 +9,15 @@ import pathlib
 import sys
 
 HEX = pathlib.Path("/usr/share/unifont/unifont_jp.hex")
-TEXT_SOURCES = ["shell", "lesson"]
+TEXT_SOURCES = ["shell", "lesson", "window"]
 OUT = pathlib.Path("console/glyphs.cpp")
 
 
 def wanted_characters():
     chars = {chr(c) for c in range(0x20, 0x7F)}
+    chars.update(chr(c) for c in range(0x3041, 0x3097))  # hiragana
+    chars.update(chr(c) for c in range(0x30A1, 0x30FB))  # katakana
+    chars.add("\u30FC")  # the long vowel mark
     for folder in TEXT_SOURCES:
         for path in sorted(pathlib.Path(folder).glob("*.[ch]*")):
             chars.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 0x7F)

@@ -1,4 +1,5 @@
-// Painting the frame with GDI: the palette DIB, the program's own sharp reduction blitted 1:1, the bars.
+// Painting the frame with GDI: the program's own scaled pixels blitted 1:1 (or the palette DIB
+// stretched smoothly below 1x), the bars.
 #include "win32/gdi_picture.h"
 
 #include <cstddef>
@@ -7,21 +8,22 @@
 
 namespace gaikaku {
 
-HDC ReducedFrame::At(HDC screen, const PictureFit& fit, const Frame& frame) {
-  if (dc_ == nullptr || !reduction_ || !(reduction_->fit() == fit)) {
+bool ScaledFrame::Show(const Frame& frame, const PictureFit& fit, RowSpan& changed) {
+  if (dc_ == nullptr || !pixels_.AttachedAt(fit)) {
     Release();
-    if (!Create(screen, fit)) return nullptr;
+    if (!Create(fit)) return false;
   }
-  if (!current_) {
-    GdiFlush();  // GDI may still be reading the section
-    reduction_->Reduce<Argb>(frame, {pixels_, static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height)},
-                             static_cast<std::size_t>(fit.width));
-    current_ = true;
-  }
-  return dc_;
+  GdiFlush();  // GDI may still be reading the section
+  changed = pixels_.ShowFrame(frame);
+  return true;
 }
 
-bool ReducedFrame::Create(HDC screen, const PictureFit& fit) {
+RowSpan ScaledFrame::ShowStatus(std::string_view text) {
+  if (dc_ != nullptr) GdiFlush();
+  return pixels_.ShowStatus(text);
+}
+
+bool ScaledFrame::Create(const PictureFit& fit) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = fit.width;
@@ -30,20 +32,19 @@ bool ReducedFrame::Create(HDC screen, const PictureFit& fit) {
   info.bmiHeader.biBitCount = 32;         // B, G, R, unused: Argb's word in memory
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  bitmap_ = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  dc_ = CreateCompatibleDC(screen);
+  bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  dc_ = CreateCompatibleDC(nullptr);
   if (bitmap_ == nullptr || dc_ == nullptr || bits == nullptr) {
     Release();
     return false;
   }
   previous_ = SelectObject(dc_, bitmap_);
-  pixels_ = static_cast<std::uint32_t*>(bits);
-  reduction_.emplace(fit);
-  current_ = false;
+  pixels_.Attach(fit, static_cast<std::uint32_t*>(bits), static_cast<std::size_t>(fit.width));
   return true;
 }
 
-void ReducedFrame::Release() {
+void ScaledFrame::Release() {
+  pixels_.Detach();
   if (dc_ != nullptr) {
     if (previous_ != nullptr) SelectObject(dc_, previous_);
     DeleteDC(dc_);
@@ -52,9 +53,6 @@ void ReducedFrame::Release() {
   dc_ = nullptr;
   bitmap_ = nullptr;
   previous_ = nullptr;
-  pixels_ = nullptr;
-  reduction_.reset();
-  current_ = false;
 }
 
 GdiPicture::GdiPicture() : frame_(std::make_unique<Frame>()), info_{} {
@@ -70,12 +68,31 @@ GdiPicture::GdiPicture() : frame_(std::make_unique<Frame>()), info_{} {
   }
 }
 
-void GdiPicture::Upload(const Frame& frame) {
-  *frame_ = frame;
-  reduced_.FrameChanged();
+RECT GdiPicture::Rows(RowSpan rows) const {
+  if (rows.empty()) return RECT{0, 0, 0, 0};
+  return RECT{layout_.x, layout_.y + rows.first, layout_.x + layout_.fit.width, layout_.y + rows.end};
 }
 
-void GdiPicture::Paint(HDC dc, const RECT& client, const PictureLayout& layout) {
+Repaint GdiPicture::Show(const Frame& frame, const PictureLayout& layout) {
+  const bool moved = !(layout == layout_);
+  layout_ = layout;
+  *frame_ = frame;
+  RowSpan changed;
+  const bool wasScaled = scaled_;
+  scaled_ = layout.fit.kind != ScaleKind::Smooth && layout.fit.width > 0 &&
+            scaledFrame_.Show(frame, layout.fit, changed);
+  // A new place, or a way of painting that changed: the whole client area, bars and all.
+  if (moved || !scaled_ || !wasScaled) return {.whole = true};
+  return {.rows = Rows(changed)};
+}
+
+Repaint GdiPicture::ShowStatus(std::string_view text) {
+  const RowSpan rows = scaledFrame_.ShowStatus(text);
+  return {.rows = scaled_ ? Rows(rows) : RECT{0, 0, 0, 0}};
+}
+
+void GdiPicture::Paint(HDC dc, const RECT& client) {
+  const PictureLayout& layout = layout_;
   const int width = layout.fit.width;
   const int height = layout.fit.height;
   // Black bars around the picture.
@@ -85,19 +102,11 @@ void GdiPicture::Paint(HDC dc, const RECT& client, const PictureLayout& layout) 
   RestoreDC(dc, saved);
   if (width <= 0 || height <= 0) return;
 
-  if (layout.fit.kind == ScaleKind::Whole) {
-    SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, layout.x, layout.y, width, height, 0, 0, kSurfaceWidth, kSurfaceHeight,
-                  frame_->data(), Info(), DIB_RGB_COLORS, SRCCOPY);
+  if (scaled_ && scaledFrame_.dc() != nullptr) {
+    BitBlt(dc, layout.x, layout.y, width, height, scaledFrame_.dc(), 0, 0, SRCCOPY);
     return;
   }
-  if (layout.fit.kind == ScaleKind::Sharp) {
-    if (const HDC reduced = reduced_.At(dc, layout.fit, *frame_)) {
-      BitBlt(dc, layout.x, layout.y, width, height, reduced, 0, 0, SRCCOPY);
-      return;
-    }
-  }
-  // Reduced smoothly: an area smaller than the picture, or no room for the reduced one.
+  // Reduced smoothly: an area smaller than the picture, or no room for the scaled one.
   SetStretchBltMode(dc, HALFTONE);
   SetBrushOrgEx(dc, 0, 0, nullptr);
   StretchDIBits(dc, layout.x, layout.y, width, height, 0, 0, kSurfaceWidth, kSurfaceHeight,

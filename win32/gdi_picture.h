@@ -1,4 +1,4 @@
-// The picture in the Windows window: the frame as an 8-bit DIB, painted by GDI where the layout says.
+// The picture in the Windows window: the program's scaled pixels in a DIB, painted by GDI where the layout says.
 #pragma once
 
 #include <windows.h>
@@ -6,50 +6,60 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <string_view>
 
 #include "console/surface.h"
 #include "window/placement.h"
-#include "window/sharp_reduction.h"
+#include "window/row_span.h"
+#include "window/window_pixels.h"
 
 namespace gaikaku {
 
-// The picture reduced sharply by the program itself (the same pixels on Windows and under
-// wine, whatever GDI's filters do), in a 32-bit DIB of the fit's size, blitted 1:1.
-class ReducedFrame {
+// The picture scaled by the program itself (the same pixels on Windows and under wine, whatever
+// GDI's filters do), with the status strip over it, in a 32-bit DIB of the fit's size, blitted 1:1.
+class ScaledFrame {
  public:
-  ReducedFrame() = default;
-  ReducedFrame(const ReducedFrame&) = delete;
-  ReducedFrame& operator=(const ReducedFrame&) = delete;
-  ~ReducedFrame() { Release(); }
+  ScaledFrame() = default;
+  ScaledFrame(const ScaledFrame&) = delete;
+  ScaledFrame& operator=(const ScaledFrame&) = delete;
+  ~ScaledFrame() { Release(); }
 
-  // A memory DC holding `frame` reduced to `fit`, or nullptr when GDI has no room for it.
-  HDC At(HDC screen, const PictureFit& fit, const Frame& frame);
-  void FrameChanged() { current_ = false; }
+  // Draws `frame` at `fit` (a DIB of that size made when the fit changes); the picture's rows
+  // that changed. False (and nothing drawn) when GDI has no room for the DIB.
+  bool Show(const Frame& frame, const PictureFit& fit, RowSpan& changed);
+  RowSpan ShowStatus(std::string_view text);
+  // The memory DC holding the pixels, or nullptr before the first Show.
+  HDC dc() const { return dc_; }
 
  private:
-  bool Create(HDC screen, const PictureFit& fit);
+  bool Create(const PictureFit& fit);
   void Release();
 
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ previous_ = nullptr;
-  std::uint32_t* pixels_ = nullptr;
-  std::optional<SharpReduction> reduction_;
-  bool current_ = false;
+  WindowPixels pixels_;
 };
 
-// Paints frames by FitPicture's kind: a whole-number scale by nearest neighbour; "sharp" by the
-// program's own reduction (nearest to the whole multiple, linear down to the exact size); below
-// 640 x 400 smoothly (HALFTONE). Black bars around the picture.
+// What of the client area must be painted again.
+struct Repaint {
+  bool whole = false;  // all of it, bars and all
+  RECT rows{0, 0, 0, 0};  // else these rows of the picture (empty: nothing)
+};
+
+// Paints frames by FitPicture's kind: whole-number and "sharp" scales by the program's own
+// pixels (nearest to the whole multiple, linear down to the exact size, exactly nearest at a whole
+// number); below 640 x 400 smoothly (HALFTONE). Black bars around the picture.
 class GdiPicture {
  public:
   GdiPicture();
 
-  // Keeps a copy of `frame` to paint from (a WM_PAINT may come at any time).
-  void Upload(const Frame& frame);
-  // Paints the client area `client` of `dc`: the picture where `layout` puts it, black around.
-  void Paint(HDC dc, const RECT& client, const PictureLayout& layout);
+  // Takes `frame` to show at `layout` (a WM_PAINT may come at any time): what to paint again.
+  Repaint Show(const Frame& frame, const PictureLayout& layout);
+  // The status strip over the picture (empty: none): what to paint again.
+  Repaint ShowStatus(std::string_view text);
+  // Paints the client area `client` of `dc`: the picture where the layout puts it, black around.
+  void Paint(HDC dc, const RECT& client);
 
  private:
   // The frame as an 8-bit DIB: rows top down, as the frame holds them, and the palette as its
@@ -59,10 +69,13 @@ class GdiPicture {
     std::array<RGBQUAD, 16> colours;
   };
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(&info_); }
+  RECT Rows(RowSpan rows) const;
 
   std::unique_ptr<Frame> frame_;
   PaletteBitmapInfo info_;
-  ReducedFrame reduced_;
+  PictureLayout layout_;
+  bool scaled_ = false;  // whether scaledFrame_ holds the picture at layout_
+  ScaledFrame scaledFrame_;
 };
 
 }  // namespace gaikaku

@@ -131,10 +131,11 @@ class Win32Platform final : public WindowPlatform {
   }
 
   void Present(const Frame& frame, const PictureLayout& layout) override {
-    picture_.Upload(frame);
-    layout_ = layout;
-    InvalidateRect(window_, nullptr, FALSE);
-    UpdateWindow(window_);
+    LARGE_INTEGER start{};
+    QueryPerformanceCounter(&start);
+    PaintAgain(picture_.Show(frame, layout));
+    GdiFlush();
+    report_.Present(MicrosecondsSince(start));
     report_.Frame(Geometry().output);
   }
 
@@ -147,6 +148,9 @@ class Win32Platform final : public WindowPlatform {
   void ShowStatus(std::string_view text) override {
     SetWindowTextW(window_, text.empty() ? kWindowTitle : Utf16(text).c_str());
     report_.Status(NowMs(), text);
+    PaintAgain(picture_.ShowStatus(text));
+    GdiFlush();
+    report_.Strip(NowMs(), !text.empty());
   }
 
   // Fullscreen without a border over the window's monitor, and back to where it was.
@@ -235,7 +239,7 @@ class Win32Platform final : public WindowPlatform {
         if (const HDC dc = BeginPaint(window_, &paint)) {
           RECT client{};
           GetClientRect(window_, &client);
-          picture_.Paint(dc, client, layout_);
+          picture_.Paint(dc, client);
           EndPaint(window_, &paint);
         }
         return 0;
@@ -324,6 +328,26 @@ class Win32Platform final : public WindowPlatform {
         break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+  }
+
+  // Paints now what changed: only the picture's rows that did, unless the whole area must.
+  void PaintAgain(const Repaint& repaint) {
+    if (repaint.whole) {
+      InvalidateRect(window_, nullptr, FALSE);
+    } else if (IsRectEmpty(&repaint.rows) == 0) {
+      InvalidateRect(window_, &repaint.rows, FALSE);
+    }
+    UpdateWindow(window_);
+  }
+
+  // Microseconds on the performance counter since `start`.
+  static std::uint64_t MicrosecondsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now{};
+    LARGE_INTEGER frequency{};
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    if (frequency.QuadPart <= 0) return 0;
+    return static_cast<std::uint64_t>((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
   }
 
   // A mouse message's position: the client pixel as reported, in device pixels.
@@ -468,7 +492,6 @@ class Win32Platform final : public WindowPlatform {
   HWND window_ = nullptr;
   WindowSession* session_ = nullptr;  // where events go, once attached
   GdiPicture picture_;
-  PictureLayout layout_;  // as the session placed the picture last
   Cursor cursor_ = Cursor::Arrow;
   bool closed_ = false;
   bool fullscreen_ = false;

@@ -42,4 +42,27 @@ SharpReduction::SharpReduction(const PictureFit& fit)
   }
 }
 
+// On Linux on x86-64 the reduction is built twice, for AVX2 and for any x86-64, and the loader
+// picks one (GCC's function multi-versioning, the whole reduction inlined into each); elsewhere,
+// and by Clang (which takes no inlining of all into a multi-versioned function), once.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
+[[gnu::target_clones("avx2", "default"), gnu::flatten]]
+#endif
+void ReduceToArgb(const SharpReduction& reduction, const Frame& frame, std::span<std::uint32_t> out,
+                  std::size_t pitch, RowSpan rows) {
+  reduction.Reduce<Argb>(frame, out, pitch, rows);
+}
+
+RowSpan SharpReduction::DeviceRows(RowSpan frameRows) const {
+  if (frameRows.empty()) return {};
+  // The taps rise with the device row: those that reach the span lie together.
+  const auto from = std::partition_point(rows_.begin(), rows_.end(), [&](const ReductionTap& t) {
+    return std::max(t.first, t.second) < frameRows.first;
+  });
+  const auto to = std::partition_point(from, rows_.end(), [&](const ReductionTap& t) {
+    return std::min(t.first, t.second) < frameRows.end;
+  });
+  return {static_cast<int>(from - rows_.begin()), static_cast<int>(to - rows_.begin())};
+}
+
 }  // namespace gaikaku

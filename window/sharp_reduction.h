@@ -10,6 +10,7 @@
 #include "console/surface.h"
 #include "window/palette_pixels.h"
 #include "window/picture_fit.h"
+#include "window/row_span.h"
 
 namespace gaikaku {
 
@@ -36,7 +37,16 @@ class SharpReduction {
   const PictureFit& fit() const { return fit_; }
 
   template <PixelFormat Pixel>
-  void Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch) const;
+  void Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch) const {
+    Reduce<Pixel>(frame, out, pitch, {0, fit_.height});
+  }
+  // The device rows `rows` alone (clipped to the fit); `out` still starts at device row 0.
+  template <PixelFormat Pixel>
+  void Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch, RowSpan rows) const;
+
+  // The device rows that take anything from the frame rows `frameRows`: all that change when
+  // only those frame rows do.
+  RowSpan DeviceRows(RowSpan frameRows) const;
 
  private:
   PictureFit fit_;
@@ -51,6 +61,11 @@ class SharpReduction {
   std::vector<std::uint16_t> firstFrom_;
   std::vector<std::uint16_t> secondFrom_;
 };
+
+// Reduce<Argb> of the rows `rows`, with the wider vector instructions where the processor has
+// them (chosen when the program starts; the same pixels either way).
+void ReduceToArgb(const SharpReduction& reduction, const Frame& frame, std::span<std::uint32_t> out,
+                  std::size_t pitch, RowSpan rows);
 
 }  // namespace gaikaku
 

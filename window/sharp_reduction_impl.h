@@ -13,9 +13,11 @@ namespace gaikaku {
 // rounded once in 1/65536, is taken in two passes that give the same numbers: each frame row the
 // device rows need is blended along x once, exactly (each channel times 256, no rounding), and
 // each device pixel then blends two of those rows and rounds. A device row whose two frame rows
-// and weight are those of the row above it is the same row of pixels, and is copied.
+// and weight are those of the row above it (or rows of the same numbers) is the same row of
+// pixels, and is copied.
 template <PixelFormat Pixel>
-void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch) const {
+void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch,
+                            RowSpan rows) const {
   const std::size_t width = columns_.size();
   // Each blended row is three planes (red, green, blue) of `width` sums.
   std::uint16_t* upper = across_.data();
@@ -56,19 +58,34 @@ void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, st
     }
     for (; x < width; ++x) blendColumn(x);
   };
-  // The frame rows a device row blends, and its weight; one frame row twice weighs nothing.
-  const auto rowsOf = [](ReductionTap tap) {
-    return tap.first == tap.second ? ReductionTap{tap.first, tap.first, 0} : tap;
+  // Two frame rows of the same palette numbers blend along x to the same sums: a device row can
+  // take sums made for another row, and a device row blending one row with its twin is that
+  // row's own colours (blend(u, u) = (u + 128) >> 8 for every weight, as rounded below).
+  const auto sameRow = [&frame](int a, int b) {
+    if (a == b) return true;
+    if (a < 0 || b < 0) return false;
+    return std::memcmp(frame.data() + static_cast<std::size_t>(a) * kSurfaceWidth,
+                       frame.data() + static_cast<std::size_t>(b) * kSurfaceWidth, kSurfaceWidth) == 0;
   };
-  for (std::size_t y = 0; y < rows_.size(); ++y) {
+  // The frame rows a device row blends, and its weight; one frame row twice weighs nothing.
+  const auto rowsOf = [&sameRow](ReductionTap tap) {
+    return tap.weight == 0 || sameRow(tap.first, tap.second) ? ReductionTap{tap.first, tap.first, 0} : tap;
+  };
+  const std::size_t begin = static_cast<std::size_t>(std::clamp(rows.first, 0, static_cast<int>(rows_.size())));
+  const std::size_t end = static_cast<std::size_t>(std::clamp(rows.end, 0, static_cast<int>(rows_.size())));
+  ReductionTap above{};  // the device row above, as blended (in this call)
+  for (std::size_t y = begin; y < end; ++y) {
     const ReductionTap row = rowsOf(rows_[y]);
     std::uint32_t* line = out.data() + y * pitch;
-    if (y > 0 && row == rowsOf(rows_[y - 1])) {
+    // The same rows' numbers at the same weight as the row above: the same pixels.
+    if (y > begin && row.weight == above.weight && sameRow(row.first, above.first) &&
+        (row.weight == 0 || sameRow(row.second, above.second))) {
       std::memcpy(line, line - pitch, width * sizeof(std::uint32_t));
       continue;
     }
-    if (upperRow != row.first) {
-      if (lowerRow == row.first) {
+    above = row;
+    if (!sameRow(upperRow, row.first)) {
+      if (sameRow(lowerRow, row.first)) {
         std::swap(upper, lower);
         std::swap(upperRow, lowerRow);
       } else {
@@ -86,7 +103,7 @@ void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, st
       }
       continue;
     }
-    if (lowerRow != row.second) {
+    if (!sameRow(lowerRow, row.second)) {
       across(row.second, lower);
       lowerRow = row.second;
     }

@@ -1,6 +1,7 @@
-// A window's account of itself for the window tests: a line per frame presented (at what size),
-// per key-down taken (a repeat or not), per message and per cursor shown, with the session's
-// clock, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
+// A window's account of itself for the window tests: a line per frame presented (at what size,
+// and how long showing it took),
+// per key-down taken (a repeat or not), per message, status strip and cursor shown, with the
+// session's clock, into the file the environment's GAIKAKU_WINDOW_REPORT names; nothing without it.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,8 @@ class WindowReport {
     Line("frame " + std::to_string(frames_) + " " + std::to_string(area.width) + "x" +
          std::to_string(area.height));
   }
+  // "present US": how long the window took to show the last frame, in microseconds.
+  void Present(std::uint64_t us) { Line("present " + std::to_string(us)); }
   // "key MS press|repeat": a key-down of the keyboard, as the platform read it.
   void Key(std::uint64_t ms, bool repeat) {
     Line("key " + std::to_string(ms) + (repeat ? " repeat" : " press"));
@@ -49,6 +52,10 @@ class WindowReport {
   // "status MS TEXT": a message shown (TEXT empty: the plain title back).
   void Status(std::uint64_t ms, std::string_view text) {
     Line("status " + std::to_string(ms) + " " + std::string(text));
+  }
+  // "strip MS shown|gone": the status strip over the picture, as just sent to the screen.
+  void Strip(std::uint64_t ms, bool shown) {
+    Line("strip " + std::to_string(ms) + (shown ? " shown" : " gone"));
   }
 
  private:

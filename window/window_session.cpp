@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "console/key_script.h"
@@ -291,7 +292,8 @@ void WindowSession::Save(Rendering rendering) {
       text = std::string(what) + "を保存できませんでした: " + file.where;
       break;
   }
-  platform_.ShowStatus(text);
+  status_ = std::move(text);
+  platform_.ShowStatus(status_);
   statusUntil_ = platform_.NowMs() + kStatusMs;
 }
 
@@ -300,7 +302,8 @@ std::optional<std::uint64_t> WindowSession::Deadline() const { return statusUnti
 void WindowSession::Tick() {
   if (statusUntil_ && platform_.NowMs() >= *statusUntil_) {
     statusUntil_.reset();
-    platform_.ShowStatus("");
+    status_.clear();
+    platform_.ShowStatus(status_);
   }
 }
 

@@ -139,6 +139,9 @@ class WindowSession {
   const PictureLayout& layout() const { return layout_; }
   const WindowGeometry& geometry() const { return geometry_; }
   Cursor cursor() const { return cursor_; }
+  // The status told now, in the title and on the strip over the picture (empty: none): a save's
+  // message, from the save until its kStatusMs are up. What a page shows as its status.
+  const std::string& status() const { return status_; }
   // When the platform must wake the session (Tick) even without an event.
   std::optional<std::uint64_t> Deadline() const;
 
@@ -191,6 +194,7 @@ class WindowSession {
   bool dragReleased_ = false;  // let go: the drag ends once its vertex has arrived
   std::optional<Point> mouse_;  // where the mouse rests over the area, picture pixels
   Cursor cursor_ = Cursor::Arrow;
+  std::string status_;
   std::optional<std::uint64_t> statusUntil_;
   bool ended_ = false;
   bool logging_ = false;

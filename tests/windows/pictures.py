@@ -212,6 +212,16 @@ class Replay:
             self._pictures[(keys, paper)] = read_png(path)
         return self._pictures[(keys, paper)]
 
+    def window_picture(self, keys, size):
+        """The window of `size` ("WxH") showing the picture after the keys as the program's own
+        scaling makes it (--window, --ppm: the core's SharpReduction, black around)."""
+        if (keys, size) not in self._pictures:
+            path = self.cache / f"window-{len(self._pictures)}.ppm"
+            subprocess.run([self.program, "--keys", keys, "--window", size, "--ppm", path], check=True,
+                           stdout=subprocess.DEVNULL)
+            self._pictures[(keys, size)] = read_png(path)
+        return self._pictures[(keys, size)]
+
     def state(self, keys):
         """Replay's number fields after the keys (AX, AY, ...: where the vertices are)."""
         out = subprocess.run([self.program, "--keys", keys, "--state"], check=True, capture_output=True,
