@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/frontend.h"
 #include "console/key.h"
@@ -23,14 +24,16 @@
 #include "web/page_event.h"
 #include "web/page_pixels.h"
 #include "window/key_press.h"
+#include "window/palette_pixels.h"
 #include "window/picture_fit.h"
+#include "window/sharp_reduction.h"
 #include "window/placement.h"
 #include "window/window_session.h"
 
-// The page script (page.js) hands every program it starts an object `Module.page` with these
-// calls. While the program sleeps in a wait the page never calls into it: everything the page
-// sees (keys, on-screen keys, pointers, a new window size, the save button) goes into one queue
-// that wakes the wait.
+// The page's script (web/page/start.mjs) hands every program it starts an object `Module.page`
+// with these calls. While the program sleeps in a wait the page never calls into it (it calls
+// PictureWidthIn only while PageArrange runs): everything the page sees (keys, on-screen keys,
+// pointers, a new window size, the save button) goes into one queue that wakes the wait.
 
 // The next queued event: its kind (0: none), and its numbers in `record` (8 of them).
 EM_JS(int, PageTakeEvent, (float* record), {
@@ -69,10 +72,14 @@ EM_JS(void, PageSay, (const char* what, const char* text), {
 });
 
 // The picture as RGBA bytes (640 x 400; null: the one on show), placed as `layout` (x, y,
-// width, height, kind and whole scale) in the picture's area.
-EM_JS(void, PagePresent, (const std::uint32_t* pixels, const int* layout), {
+// width, height, kind and whole scale) in the picture's area; at a sharp scale also the picture
+// as shown, reduced by the core (width x height RGBA bytes; null: the one on show).
+EM_JS(void, PagePresent, (const std::uint32_t* pixels, const std::uint32_t* shown, const int* layout), {
+  var place = HEAP32.slice(layout >> 2, (layout >> 2) + 6);
   Module.page.present(pixels && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400),
-                      HEAP32.slice(layout >> 2, (layout >> 2) + 6));
+                      shown && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, shown, place[2] * place[3] * 4),
+                                             place[2], place[3]),
+                      place);
 });
 
 // The key script of the moment the page's address names (#keys=...), decoded from the URL:
@@ -173,7 +180,7 @@ class WebPlatform final : public WindowPlatform {
     // page keeps no copy of the picture besides them.
     const bool same = !ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()), drawn_);
     drawn_ = true;
-    PagePresent(same ? nullptr : pixels_->data(), place.data());
+    PagePresent(same ? nullptr : pixels_->data(), Reduced(frame, layout.fit, !same), place.data());
     presented_ = presented_ || !same;
   }
 
@@ -237,6 +244,25 @@ class WebPlatform final : public WindowPlatform {
     if (!deadline) return -1;
     const std::uint64_t now = NowMs();
     return *deadline > now ? static_cast<double>(*deadline - now) : 0;
+  }
+
+  // At a sharp scale, the frame as shown, reduced by the core (window/sharp_reduction.h), when
+  // it is new or its size is: the page puts the bytes on its canvas as they are. (The browser's
+  // own scaling, nearest-neighbour to the whole multiple and then linear, took two to three times
+  // as long in Chromium: web/test/scaling-bench.mjs.) Null otherwise.
+  const std::uint32_t* Reduced(const Frame& frame, const PictureFit& fit, bool changed) {
+    if (fit.kind != ScaleKind::Sharp) {
+      reduction_.reset();  // the page's other scalings draw over the bytes on show
+      return nullptr;
+    }
+    if (!reduction_ || reduction_->fit() != fit) {
+      reduction_.emplace(fit);
+      reduced_.assign(static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height), 0);
+      changed = true;
+    }
+    if (!changed) return nullptr;
+    reduction_->Reduce<RgbaBytes>(frame, std::span(reduced_), static_cast<std::size_t>(fit.width));
+    return reduced_.data();
   }
 
   // Hands every queued event to the session; tells whether there was any.
@@ -315,6 +341,8 @@ class WebPlatform final : public WindowPlatform {
 
   std::unique_ptr<PagePixels> pixels_;  // the canvas bytes of the picture on show, once `drawn_`
   bool drawn_ = false;
+  std::optional<SharpReduction> reduction_;  // of the sharp fit on show
+  std::vector<std::uint32_t> reduced_;       // the picture on show at a sharp fit, as shown
   std::string shownText_;
   const Screen* textScreen_ = nullptr;  // a wait's screen whose text is still to be shown
   bool presented_ = false;              // a new picture since the text was last shown

@@ -1,7 +1,8 @@
 // Drawing the program's picture: on the 640 x 400 canvas, placed and scaled where the session
-// put it (sharp and smooth scaling drawn into #view once per display frame); and the controls
-// joining the page after the first picture.
-import { KIND_NAMES, KIND_SHARP, KIND_WHOLE, PICTURE_HEIGHT, PICTURE_WIDTH } from './protocol.mjs';
+// put it (at a sharp scale #view shows the picture as the core reduced it; smooth scaling is
+// drawn into #view once per display frame); and the controls joining the page after the first
+// picture.
+import { KIND_NAMES, KIND_SMOOTH, KIND_WHOLE, PICTURE_WIDTH } from './protocol.mjs';
 import { record } from './record.mjs';
 import { layoutShown, pictureOnShow } from './layout.mjs';
 
@@ -13,15 +14,15 @@ const canvas = document.getElementById('screen');
 const view = document.getElementById('view');
 const context = canvas.getContext('2d', { alpha: false });
 let viewContext = null;
-let middle = null, middleContext = null;  // the nearest-neighbour enlargement of sharp scaling
 
 // Where the picture is shown, in device px, and how it is scaled.
 let fit = { kind: KIND_WHOLE, width: 0, height: 0, wholeScale: 1 };
 
 // Shows the picture (ImageData, 640 x 400; null: the one on show) where the session placed it:
 // [x, y] its corner in the area's device pixels, [width, height] its size in device pixels,
-// then FitPicture's kind and whole scale.
-export function present(image, at) {
+// then FitPicture's kind and whole scale. At a sharp scale `shown` is the picture as shown,
+// reduced by the core (ImageData of that size; null: the one on show).
+export function present(image, shown, at) {
   if (image) {
     context.putImageData(image, 0, 0);
     record.frames += 1;
@@ -54,16 +55,7 @@ export function present(image, at) {
     view.hidden = false;
     canvas.classList.add('off');
     if (!viewContext) viewContext = view.getContext('2d', { alpha: false });
-    if (kind === KIND_SHARP) {
-      if (!middle) {
-        middle = document.createElement('canvas');
-        middleContext = middle.getContext('2d', { alpha: false });
-      }
-      if (middle.width !== PICTURE_WIDTH * wholeScale) {
-        middle.width = PICTURE_WIDTH * wholeScale;
-        middle.height = PICTURE_HEIGHT * wholeScale;
-      }
-    }
+    if (shown) viewContext.putImageData(shown, 0, 0);
   }
   fit = { kind, width, height, wholeScale };
   record.scale = width / PICTURE_WIDTH;
@@ -94,10 +86,11 @@ function pictureShown() {
   pictureOnShow();
 }
 
-// Sharp and smooth scaling draw the frame into #view once per display frame.
+// Smooth scaling draws the frame into #view once per display frame; whole and sharp pictures
+// are on show as they are put.
 let viewScheduled = false;
 function scheduleView() {
-  if (fit.kind === KIND_WHOLE) {
+  if (fit.kind !== KIND_SMOOTH) {
     pictureShown();
     return;
   }
@@ -107,19 +100,9 @@ function scheduleView() {
 }
 function drawView() {
   viewScheduled = false;
-  if (fit.kind === KIND_WHOLE) return;
-  if (fit.kind === KIND_SHARP) {
-    // Nearest neighbour to the next whole multiple, then a linear reduction to the exact size:
-    // edges soften by at most one device pixel and every line keeps an even thickness.
-    middleContext.imageSmoothingEnabled = false;
-    middleContext.drawImage(canvas, 0, 0, middle.width, middle.height);
-    viewContext.imageSmoothingEnabled = true;
-    viewContext.imageSmoothingQuality = 'low';
-    viewContext.drawImage(middle, 0, 0, fit.width, fit.height);
-  } else {
-    viewContext.imageSmoothingEnabled = true;
-    viewContext.imageSmoothingQuality = 'medium';
-    viewContext.drawImage(canvas, 0, 0, fit.width, fit.height);
-  }
+  if (fit.kind !== KIND_SMOOTH) return;
+  viewContext.imageSmoothingEnabled = true;
+  viewContext.imageSmoothingQuality = 'medium';
+  viewContext.drawImage(canvas, 0, 0, fit.width, fit.height);
   pictureShown();
 }
