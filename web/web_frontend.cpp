@@ -26,8 +26,8 @@
 #include "window/key_press.h"
 #include "window/palette_pixels.h"
 #include "window/picture_fit.h"
-#include "window/sharp_reduction.h"
 #include "window/placement.h"
+#include "window/sharp_reduction.h"
 #include "window/window_session.h"
 
 // The page's script (web/page/start.mjs) hands every program it starts an object `Module.page`
