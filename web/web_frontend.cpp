@@ -16,6 +16,7 @@
 
 #include "console/frontend.h"
 #include "console/key.h"
+#include "console/number_text.h"
 #include "console/screen.h"
 #include "console/screen_text.h"
 #include "console/surface.h"
@@ -399,8 +400,8 @@ std::string ShortcutList() {
     const std::string_view word =
         ShortcutWord(ActOnKeyDown({.place = place, .character = character, .ctrl = true, .shift = shift}).kind);
     if (word.empty()) return;
-    list += std::to_string(static_cast<int>(place)) + ' ' + std::to_string(static_cast<int>(character)) + ' ' +
-            (shift ? '1' : '0') + ' ' + std::string(word) + '\n';
+    list += IntegerText(static_cast<int>(place)) + ' ' + IntegerText(character) + ' ' + (shift ? '1' : '0') + ' ' +
+            std::string(word) + '\n';
   };
   for (const bool shift : {false, true}) {
     for (char c = 0x20; c <= 0x7e; ++c) add(KeyDown::Place::Character, c, shift);
