@@ -1,4 +1,5 @@
-# Pastes page.css and page.js into the page's markup, making the one shell file emcc fills in.
+# Pastes page.css and the page's script (its modules joined: page.js in the build folder) into
+# the page's markup, making the one shell file emcc fills in.
 # Usage: cmake -DSHELL=shell.html -DSTYLE=page.css -DSCRIPT=page.js -DOUT=file -P inline_page.cmake
 file(READ "${SHELL}" page)
 file(READ "${STYLE}" style)

@@ -2,7 +2,8 @@
 // here (pack_module.cjs puts it in place of @MODULE@), while the browser reads the rest of the
 // page. window.gaikakuModule: { module, ready, tooOld }, the compiled module once there, the
 // promise of it, and whether the browser could not compile it; null in a browser without
-// DecompressionStream. page.js says that such browsers are too old for the page.
+// DecompressionStream. The page's script (page/start.mjs) says that such browsers are too old
+// for the page.
 var gaikakuModule = (function (text) {
   if (typeof DecompressionStream !== 'function' || typeof WebAssembly !== 'object') return null;
   var bytes;

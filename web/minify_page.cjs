@@ -1,5 +1,6 @@
 // Shrinks the page's script and style before they are pasted into its markup.
 // Usage: node minify_page.cjs EMSCRIPTEN_ROOT page.js out.js page.css out.css
+//   page.js: the modules joined (bundle_page.cjs)
 'use strict';
 const fs = require('fs');
 const mangle = require('./mangle.cjs');

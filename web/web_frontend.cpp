@@ -22,15 +22,19 @@
 #include "console/surface.h"
 #include "shell/moment.h"
 #include "shell/program_start.h"
+#include "web/page_event.h"
 #include "web/page_pixels.h"
 #include "window/key_press.h"
+#include "window/palette_pixels.h"
+#include "window/picture_fit.h"
 #include "window/placement.h"
+#include "window/sharp_reduction.h"
 #include "window/window_session.h"
 
-// The page script (page.js) hands every program it starts an object `Module.page` with these
-// calls. While the program sleeps in a wait the page never calls into it: everything the page
-// sees (keys, on-screen keys, pointers, a new window size, the save button) goes into one queue
-// that wakes the wait.
+// The page's script (web/page/start.mjs) hands every program it starts an object `Module.page`
+// with these calls. While the program sleeps in a wait the page never calls into it (it calls
+// PictureWidthIn only while PageArrange runs): everything the page sees (keys, on-screen keys,
+// pointers, a new window size, the save button) goes into one queue that wakes the wait.
 
 // The next queued event: its kind (0: none), and its numbers in `record` (8 of them).
 EM_JS(int, PageTakeEvent, (float* record), {
@@ -51,31 +55,32 @@ EM_ASYNC_JS(void, PageSleepUntilPainted, (double ms), {
   await Module.page.sleepUntilPainted(ms);
 });
 
-// The page's possible arrangements for the window now: for each, the area in device pixels it
-// leaves to the picture, as width and height pairs in `sizes`; the device pixels per CSS px in
-// `ratio`. Returns how many.
-EM_JS(int, PageMeasureLayouts, (int* sizes, int capacity, float* ratio), {
-  var list = Module.page.layouts();
-  var count = Math.min(list.length, capacity);
-  for (var i = 0; i < count; i++) {
-    HEAP32[(sizes >> 2) + 2 * i] = list[i].width;
-    HEAP32[(sizes >> 2) + 2 * i + 1] = list[i].height;
-  }
-  HEAPF32[ratio >> 2] = window.devicePixelRatio || 1;
-  return count;
+// Arranges the page for the window now, in the arrangement of its controls that shows the
+// picture largest (the page decides, by PictureWidthIn below): the area it leaves to the
+// picture in device pixels, in `area` (width, height), and the device pixels per CSS px in
+// `ratio`.
+EM_JS(void, PageArrange, (int* area, float* ratio), {
+  var chosen = Module.page.arrange();
+  HEAP32[area >> 2] = chosen.width;
+  HEAP32[(area >> 2) + 1] = chosen.height;
+  HEAPF32[ratio >> 2] = chosen.ratio;
 });
 
 // Calls `Module.page[what](text)`: the page's one-text requests (the screen's text for screen
-// readers, the status line, the cursor, the session's log, fullscreen).
+// readers, the status line, the cursor, the session's log, fullscreen, the shortcuts).
 EM_JS(void, PageSay, (const char* what, const char* text), {
   Module.page[UTF8ToString(what)](UTF8ToString(text));
 });
 
 // The picture as RGBA bytes (640 x 400; null: the one on show), placed as `layout` (x, y,
-// width, height, kind and whole scale) in the picture's area.
-EM_JS(void, PagePresent, (const std::uint32_t* pixels, const int* layout), {
+// width, height, kind and whole scale) in the picture's area; at a sharp scale also the picture
+// as shown, reduced by the core (width x height RGBA bytes; null: the one on show).
+EM_JS(void, PagePresent, (const std::uint32_t* pixels, const std::uint32_t* shown, const int* layout), {
+  var place = HEAP32.slice(layout >> 2, (layout >> 2) + 6);
   Module.page.present(pixels && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 400 * 4), 640, 400),
-                      HEAP32.slice(layout >> 2, (layout >> 2) + 6));
+                      shown && new ImageData(new Uint8ClampedArray(HEAPU8.buffer, shown, place[2] * place[3] * 4),
+                                             place[2], place[3]),
+                      place);
 });
 
 // The key script of the moment the page's address names (#keys=...), decoded from the URL:
@@ -99,37 +104,6 @@ EM_JS(void, PageLocalTime, (int* t), {
 
 namespace gaikaku {
 namespace {
-
-// The kinds of the page's queued events, as page.js numbers them.
-enum class PageEvent {
-  None = 0,
-  KeyDown = 1,   // place, character code, alt, ctrl, shift, repeat
-  TypeKey = 2,   // key code, repeat: an on-screen key
-  Press = 3,     // x, y, primary, mouse
-  Move = 4,
-  Release = 5,
-  Cancel = 6,
-  Leave = 7,
-  Fit = 8,       // the window changed: arrange the page anew
-  Save = 9,      // the save button
-  History = 10,  // move (0: back, 1: forward, 2: to the decided shape): the history's buttons
-  Link = 11,     // the link button: the page wants the moment's key script
-};
-
-// KeyDown's places in the order page.js numbers them.
-constexpr std::array kPlaces{
-    KeyDown::Place::Character, KeyDown::Place::KeypadDigit, KeyDown::Place::Right,
-    KeyDown::Place::Left,      KeyDown::Place::Up,          KeyDown::Place::Down,
-    KeyDown::Place::Enter,     KeyDown::Place::F11,         KeyDown::Place::Modifier,
-    KeyDown::Place::Computer,  KeyDown::Place::Other,       KeyDown::Place::Home,
-};
-
-// The history buttons' moves, as page.js numbers them.
-constexpr std::array kHistoryMoves{HistoryRequest::Move::Back, HistoryRequest::Move::Forward,
-                                   HistoryRequest::Move::ToShape};
-
-// The page offers at most this many arrangements of picture and keys.
-constexpr int kMaxLayouts = 4;
 
 constexpr std::array<const char*, 3> kCursorNames{"", "grab", "grabbing"};
 
@@ -159,18 +133,12 @@ class WebPlatform final : public WindowPlatform {
   // picture no clearing.
   WebPlatform() : pixels_(new PagePixels) {}
 
-  // Arranges the page in the arrangement that shows the picture largest, and tells the session.
+  // Has the page arrange itself for the window now, and tells the session the picture's area.
   void Fit(WindowSession& session) {
-    std::array<int, 2 * kMaxLayouts> numbers{};
+    std::array<int, 2> area{};
     float ratio = 1;
-    const int count = PageMeasureLayouts(numbers.data(), kMaxLayouts, &ratio);
-    std::array<Size, kMaxLayouts> areas{};
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
-      areas[i] = {numbers[2 * i], numbers[2 * i + 1]};
-    }
-    const std::size_t best = LargestPictureArea(std::span(areas).first(static_cast<std::size_t>(count)));
-    PageSay("showLayout", IntegerText(static_cast<std::int64_t>(best)).c_str());
-    session.Resize({.output = areas[best], .devicePerUnit = ratio, .devicePerLogical = ratio});
+    PageArrange(area.data(), &ratio);
+    session.Resize({.output = {area[0], area[1]}, .devicePerUnit = ratio, .devicePerLogical = ratio});
   }
 
   void KeepLog(bool on) { log_ = on; }
@@ -218,7 +186,7 @@ class WebPlatform final : public WindowPlatform {
     // page keeps no copy of the picture besides them.
     const bool same = !ConvertFrameToRgba(frame, reinterpret_cast<std::uint8_t*>(pixels_->data()), drawn_);
     drawn_ = true;
-    PagePresent(same ? nullptr : pixels_->data(), place.data());
+    PagePresent(same ? nullptr : pixels_->data(), Reduced(frame, layout.fit, !same), place.data());
     presented_ = presented_ || !same;
   }
 
@@ -283,6 +251,25 @@ class WebPlatform final : public WindowPlatform {
     return ms ? static_cast<double>(*ms) : -1;
   }
 
+  // At a sharp scale, the frame as shown, reduced by the core (window/sharp_reduction.h), when
+  // it is new or its size is: the page puts the bytes on its canvas as they are. (The browser's
+  // own scaling, nearest-neighbour to the whole multiple and then linear, took two to three times
+  // as long in Chromium: web/test/scaling-bench.mjs.) Null otherwise.
+  const std::uint32_t* Reduced(const Frame& frame, const PictureFit& fit, bool changed) {
+    if (fit.kind != ScaleKind::Sharp) {
+      reduction_.reset();  // the page's other scalings draw over the bytes on show
+      return nullptr;
+    }
+    if (!reduction_ || reduction_->fit() != fit) {
+      reduction_.emplace(fit);
+      reduced_.assign(static_cast<std::size_t>(fit.width) * static_cast<std::size_t>(fit.height), 0);
+      changed = true;
+    }
+    if (!changed) return nullptr;
+    reduction_->Reduce<RgbaBytes>(frame, std::span(reduced_), static_cast<std::size_t>(fit.width));
+    return reduced_.data();
+  }
+
   // Hands every queued event to the session; tells whether there was any.
   bool TakeQueued(WindowSession& session) {
     bool any = false;
@@ -298,8 +285,10 @@ class WebPlatform final : public WindowPlatform {
     const PointerEvent pointer{.x = r[0], .y = r[1], .primary = r[2] != 0, .mouse = r[3] != 0};
     switch (kind) {
       case PageEvent::KeyDown: {
-        const auto place = static_cast<std::size_t>(r[0]);
-        session.KeyDown({.place = place < kPlaces.size() ? kPlaces[place] : KeyDown::Place::Other,
+        // The page numbers the places as KeyDown::Place does (page_protocol.cjs); Other is last.
+        const auto place = static_cast<int>(r[0]);
+        const bool known = place >= 0 && place <= static_cast<int>(KeyDown::Place::Other);
+        session.KeyDown({.place = known ? static_cast<KeyDown::Place>(place) : KeyDown::Place::Other,
                          .character = static_cast<char>(r[1]),
                          .alt = r[2] != 0,
                          .ctrl = r[3] != 0,
@@ -329,11 +318,15 @@ class WebPlatform final : public WindowPlatform {
         Fit(session);
         break;
       case PageEvent::Save:
-        session.SavePicture(r[0] != 0 ? Rendering::Paper : Rendering::Screen);
+        session.SavePicture(static_cast<int>(r[0]) == static_cast<int>(Rendering::Paper) ? Rendering::Paper
+                                                                                     : Rendering::Screen);
         break;
       case PageEvent::History: {
-        const auto move = static_cast<std::size_t>(r[0]);
-        if (move < kHistoryMoves.size()) session.StepHistory(kHistoryMoves[move]);
+        // The page numbers the moves as HistoryRequest::Move does; ToShape is last.
+        const auto move = static_cast<int>(r[0]);
+        if (move >= 0 && move <= static_cast<int>(HistoryRequest::Move::ToShape)) {
+          session.StepHistory(static_cast<HistoryRequest::Move>(move));
+        }
         break;
       }
       case PageEvent::Link:
@@ -353,6 +346,8 @@ class WebPlatform final : public WindowPlatform {
 
   std::unique_ptr<PagePixels> pixels_;  // the canvas bytes of the picture on show, once `drawn_`
   bool drawn_ = false;
+  std::optional<SharpReduction> reduction_;  // of the sharp fit on show
+  std::vector<std::uint32_t> reduced_;       // the picture on show at a sharp fit, as shown
   std::string shownText_;
   const Screen* textScreen_ = nullptr;  // a wait's screen whose text is still to be shown
   bool presented_ = false;              // a new picture since the text was last shown
@@ -380,6 +375,44 @@ class WebFrontend final : public Frontend {
   WebPlatform& platform_;
   SessionFrontend inner_;
 };
+
+// What a key-down with Ctrl does when it is the window's own (ActOnKeyDown), in the page's words
+// for which the browser must leave it to the page: "save", "history", or nothing.
+std::string_view ShortcutWord(KeyAction::Kind kind) {
+  switch (kind) {
+    case KeyAction::Kind::SavePicture:
+    case KeyAction::Kind::SavePaperPicture:
+      return "save";
+    case KeyAction::Kind::Back:
+    case KeyAction::Kind::Forward:
+    case KeyAction::Kind::BackToShape:
+      return "history";
+    case KeyAction::Kind::None:
+    case KeyAction::Kind::Deliver:
+    case KeyAction::Kind::ToggleFullscreen:
+      break;
+  }
+  return {};
+}
+
+// The window's own keys with Ctrl, as the key rule decides them, for the page's keyboard: one
+// line "PLACE CHARACTER SHIFT WORD" for each character key and Home, with Shift and without,
+// that does what ShortcutWord names.
+std::string ShortcutList() {
+  std::string list;
+  auto add = [&list](KeyDown::Place place, char character, bool shift) {
+    const std::string_view word =
+        ShortcutWord(ActOnKeyDown({.place = place, .character = character, .ctrl = true, .shift = shift}).kind);
+    if (word.empty()) return;
+    list += IntegerText(static_cast<int>(place)) + ' ' + IntegerText(character) + ' ' + (shift ? '1' : '0') + ' ' +
+            std::string(word) + '\n';
+  };
+  for (const bool shift : {false, true}) {
+    for (char c = 0x20; c <= 0x7e; ++c) add(KeyDown::Place::Character, c, shift);
+    add(KeyDown::Place::Home, '\0', shift);
+  }
+  return list;
+}
 
 // The keys of the moment the page's address names (none: no moment asked for). A link whose
 // notation makes no moment is told on the page (TellBadLink), and the program starts at the menu.
@@ -411,6 +444,12 @@ class PageHost final : public ProgramHost {
 }  // namespace
 }  // namespace gaikaku
 
+// The page's scaling rule, for the page to choose its layout by: how many device pixels wide
+// the picture is shown in an area of `width` x `height` device pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE int PictureWidthIn(int width, int height) {
+  return gaikaku::FitPicture(width, height).width;
+}
+
 // `keepLog`: 1 when the page wants the session's log (the page's tests), else 0.
 int main(int keepLog, char**) {
   using namespace gaikaku;
@@ -418,6 +457,7 @@ int main(int keepLog, char**) {
   auto session = std::make_unique<WindowSession>(platform);
   session->KeepLog(keepLog != 0);
   platform.KeepLog(keepLog != 0);
+  PageSay("takeShortcuts", ShortcutList().c_str());
   platform.Fit(*session);
   WebFrontend frontend(*session, platform);
   PageHost host(platform);

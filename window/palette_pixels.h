@@ -19,6 +19,12 @@ constexpr std::uint32_t Argb(Rgb c) {
   return 0xff000000U | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
 }
 
+// A canvas's ImageData: the bytes R, G, B, A, read as a little-endian word (the page's reduced
+// picture).
+constexpr std::uint32_t RgbaBytes(Rgb c) {
+  return 0xff000000U | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.r};
+}
+
 // Two neighbouring palette numbers (first in the high nibble) to their two pixels, in memory
 // order, so that one look-up writes two pixels.
 template <PixelFormat Pixel>

@@ -73,7 +73,7 @@ export function paletteIndexOf(r, g, b) {
 export async function openPage(browser, options = {}) {
   const page = await browser.open(pageUrl, options);
   await waitIdle(page);
-  // The keys and buttons join the page after the first picture (page.js, revealControls).
+  // The keys and buttons join the page after the first picture (page/drawing.mjs, revealControls).
   await page.waitFor(() => !document.body.classList.contains('starting'), undefined,
     { what: 'the page to show its controls' });
   return page;

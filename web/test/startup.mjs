@@ -60,20 +60,18 @@ writeFileSync(barePath, bare);
 const mark = (name) => `performance.mark(${JSON.stringify(name)})`;
 const steps = [
   ['head parsed', /<head>/, `<head><script>${mark('head parsed')}</script>`],
-  ['module unpacked', /WebAssembly\.compile\((\w+)\)\.then\(function\((\w+)\)\{/,
+  ['module unpacked', /WebAssembly\.compile\(([\w$]+)\)\.then\(function\(([\w$]+)\)\{/,
     (_, bytes, module) => `${mark('module unpacked')},WebAssembly.compile(${bytes}).then(function(${module}){${mark('module compiled')};`],
   ['module compiled', null],
   ['runtime script', /<script>(\/\/# allFunctionsCalledOnLoad\n)?var createGaikaku/,
     (found) => `<script>${mark('runtime script')}</script>${found}`],
   ['page script', /\(function\(\)\{"use strict";/, (found) => `${found}${mark('page script')};`],
-  ['page parsed', /function (\w+)\(\)\{if\(!window\.gaikakuModule\)/,
+  ['page parsed', /function ([\w$]+)\(\)\{if\(!window\.gaikakuModule\)/,
     (found) => found.replace('{if', `{${mark('page parsed')};if`)],
-  ['main', /onRuntimeInitialized:function\(\)\{/, (found) => `${found}${mark('main')};`],
-  ['layout measured', /layouts:(\w+),/, (_, measure) => `layouts:function(){var l=${measure}();${mark('layout measured')};return l},`],
-  ['layout shown', /showLayout:function\((\w)\)\{(\w+)\(Number\(\w\)\)\}/,
-    (_, index, show) => `showLayout:function(${index}){${show}(Number(${index}));${mark('layout shown')}}`],
-  ['frame composed', /present:(\w+),/,
-    (_, present) => `present:function(i,a){if(!window.gaikaku.frames)${mark('frame composed')};return ${present}(i,a)},`],
+  ['main', /onRuntimeInitialized:\(\)=>([\w$]+)\._main\(/, (_, module) => `onRuntimeInitialized:()=>(${mark('main')},0)||${module}._main(`],
+  ['layout arranged', /arrange:\(\)=>([\w$]+)\(/, (_, arrange) => `arrange:()=>(${mark('layout arranged')},0)||${arrange}(`],
+  ['frame composed', /present:([\w$]+),/,
+    (_, present) => `present:function(i,s,a){if(!window.gaikaku.frames)${mark('frame composed')};return ${present}(i,s,a)},`],
 ];
 const markedPath = join(dir, 'marked.html');
 if (phases) {

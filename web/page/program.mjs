@@ -1,0 +1,38 @@
+// The running program as the page sees it: the events queued for its window session, and the
+// wake-up of its wait.
+import { EVENT_FIT, EVENT_KEY_DOWN, EVENT_MOVE, EVENT_SAVE, EVENT_TYPE_KEY } from './protocol.mjs';
+import { record } from './record.mjs';
+import { answerSoon } from './drawing.mjs';
+
+// Like a keyboard buffer: keys beyond this many, typed while the program is busy, are dropped.
+const KEY_LIMIT = 1024;
+
+let running = null;  // the running program: { events, wake, ended }
+
+// A new program's run, which the page's calls of it share.
+export function newRun() {
+  running = { events: [], wake: null, ended: false };
+  return running;
+}
+// No program (a fault stopped it).
+export function dropRun() { running = null; }
+// Whether a program runs and takes keys and pointers.
+export function taking() { return !!running && !running.ended; }
+
+// Queues an event for the program's session and wakes its wait. Page events (a new window
+// size, a save) are answered after the end too; keys and pointers are not. Moves that follow
+// each other are merged: only where the pointer has got to matters.
+export function queue(event) {
+  const run = running;
+  if (!run || (run.ended && event[0] !== EVENT_FIT && event[0] !== EVENT_SAVE)) return;
+  const events = run.events, last = events[events.length - 1];
+  if ((event[0] === EVENT_KEY_DOWN || event[0] === EVENT_TYPE_KEY) && events.length >= KEY_LIMIT) return;
+  if (last && event[0] === EVENT_MOVE && last[0] === EVENT_MOVE && last[3] === event[3] && last[4] === event[4]) {
+    events[events.length - 1] = event;
+  } else {
+    events.push(event);
+  }
+  record.queued = events.length;
+  answerSoon();
+  if (run.wake) run.wake();
+}
