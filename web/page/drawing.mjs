@@ -5,6 +5,7 @@
 import { KIND_NAMES, KIND_SMOOTH, KIND_WHOLE, PICTURE_WIDTH } from './protocol.mjs';
 import { record } from './record.mjs';
 import { layoutShown, pictureOnShow } from './layout.mjs';
+import { placeStatus } from './live.mjs';
 
 // The controls join the page REVEAL_MS after its first picture, or at once after the answer to
 // a key or press that comes sooner.
@@ -61,6 +62,7 @@ export function present(image, shown, at) {
   record.scale = width / PICTURE_WIDTH;
   record.kind = KIND_NAMES[kind];
   record.picture = { left: left / ratio, top: top / ratio, width: width / ratio, height: height / ratio };
+  placeStatus(record.picture);
   record.fitted = `${window.innerWidth}x${window.innerHeight}@${ratio}`;
   document.body.classList.add('fitted');
   scheduleView();

@@ -13,8 +13,8 @@ import {
   palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test,
 } from './helpers.mjs';
 import {
-  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, generation, settle, status, textOf, waitSettled,
-  withPageAt,
+  attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, enterFullscreen, generation, leaveFullscreen, settle,
+  status, textOf, waitSettled, withPageAt,
 } from './operations.mjs';
 
 let browser;
@@ -406,28 +406,6 @@ const screenShare = (m, picture) => {
   const fit = Math.min(m.viewport.width, m.viewport.height * WIDTH / HEIGHT) * m.ratio;
   return picture.width * picture.height / (fit * fit * HEIGHT / WIDTH);
 };
-
-// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to have
-// settled in it: the browser tells the page of fullscreen and of the window's new size in either
-// order (WebKit hides its toolbar after it), so the page is settled only once it is arranged for
-// the window the browser gives in fullscreen.
-async function enterFullscreen(page, via = 'click') {
-  const since = await generation(page);
-  await page[via]('#fullscreen');
-  // The label changes as the page refits.
-  await page.waitFor(() => document.fullscreenElement === document.documentElement &&
-    document.getElementById('fullscreen').textContent === '全画面を終わる', undefined, { what: 'fullscreen' });
-  await waitSettled(page, { since, full: true, viewport: await page.fullscreenViewport() }, 'in fullscreen');
-}
-
-// Leaves fullscreen by the bar's button and waits for the page to have settled in the window.
-async function leaveFullscreen(page) {
-  const since = await generation(page);
-  await page.click('#fullscreen');
-  await page.waitFor(() => document.fullscreenElement === null &&
-    document.getElementById('fullscreen').textContent === '全画面', undefined, { what: 'fullscreen to end' });
-  await waitSettled(page, { since, full: false, viewport: page.viewportSize() }, 'out of fullscreen');
-}
 
 // The slot's vertex after `keys`, as the replay tool says, in picture pixels.
 function vertexOf(keys, slot) {

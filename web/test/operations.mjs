@@ -1,5 +1,6 @@
 // The few page operations the tests of layout, dragging, held keys and saving share, on the
-// driver layer (drivers/index.mjs): the page opened at a size, the program settled, its status,
+// driver layer (drivers/index.mjs): the page opened at a size, the program settled, fullscreen and
+// back, its status,
 // drags, held keys and buttons, element centres, the screen's device pixels, and the reasons an
 // engine skips a check.
 import assert from 'node:assert/strict';
@@ -84,6 +85,28 @@ export function waitSettled(page, { since = 0, viewport = null, ...expect } = {}
 // The generation of the page's last finished arrangement (0: none yet).
 export async function generation(page) {
   return page.evaluate(() => window.gaikaku.settled?.generation ?? 0);
+}
+
+// Enters fullscreen by the bar's button (clicked or tapped) and waits for the page to have
+// settled in it: the browser tells the page of fullscreen and of the window's new size in either
+// order (WebKit hides its toolbar after it), so the page is settled only once it is arranged for
+// the window the browser gives in fullscreen.
+export async function enterFullscreen(page, via = 'click') {
+  const since = await generation(page);
+  await page[via]('#fullscreen');
+  // The label changes as the page refits.
+  await page.waitFor(() => document.fullscreenElement === document.documentElement &&
+    document.getElementById('fullscreen').textContent === '全画面を終わる', undefined, { what: 'fullscreen' });
+  await waitSettled(page, { since, full: true, viewport: await page.fullscreenViewport() }, 'in fullscreen');
+}
+
+// Leaves fullscreen by the bar's button and waits for the page to have settled in the window.
+export async function leaveFullscreen(page) {
+  const since = await generation(page);
+  await page.click('#fullscreen');
+  await page.waitFor(() => document.fullscreenElement === null &&
+    document.getElementById('fullscreen').textContent === '全画面', undefined, { what: 'fullscreen to end' });
+  await waitSettled(page, { since, full: false, viewport: page.viewportSize() }, 'out of fullscreen');
 }
 
 export function status(page) {

@@ -9,7 +9,7 @@ import {
   HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, replayFrame, replayPaperPng,
   test, waitIdle,
 } from './helpers.mjs';
-import { settle, status, textOf, withPageAt } from './operations.mjs';
+import { enterFullscreen, settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -222,3 +222,47 @@ test('Ctrl+S saves the picture on show too, and says where it went until the mes
     assert.equal((await status(page)).frames, framesBefore, 'the save drew no frame');
   });
 });
+
+// Ctrl+S as the page's key handler sees it (the browser would save the page itself); waits for
+// the page's record of the download.
+async function pressCtrlS(page) {
+  const before = (await status(page)).saved;
+  await page.evaluate(() => {
+    window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, code: 'KeyS', key: 's', ctrlKey: true }));
+  });
+  await page.waitFor((n) => window.gaikaku.saved > n, before, { what: 'the picture to be saved' });
+}
+
+// The save is told on the picture itself, in a window and in fullscreen (where nothing else of
+// the page may show): a strip over the picture's bottom edge, as wide as the picture, in a type
+// that grows with it; gone after its four seconds, by the page's record.
+for (const full of [false, true]) {
+  test(`a saved picture is told on the picture's bottom edge${full ? ' in fullscreen' : ' in a window'}`, async () => {
+    await withPageAt(browser, { width: 1366, height: 768 }, async (page) => {
+      if (full) await enterFullscreen(page);
+      await playScript(page, '2{right}');
+      await pressCtrlS(page);
+      const strip = await page.evaluate(() => {
+        const line = document.getElementById('status-line');
+        const box = line.getBoundingClientRect();
+        return {
+          hidden: line.hidden, text: line.textContent, box: { left: box.left, top: box.top, right: box.right, bottom: box.bottom },
+          type: parseFloat(getComputedStyle(line).fontSize), picture: window.gaikaku.picture,
+        };
+      });
+      const { picture, box } = strip;
+      const what = `the strip ${JSON.stringify(box)} on the picture ${JSON.stringify(picture)}`;
+      assert.equal(strip.hidden, false, 'the strip shown');
+      assert.match(strip.text, /^画像を保存しました: ダウンロード\/gaikaku-.+\.png$/);
+      assert.ok(Math.abs(box.bottom - (picture.top + picture.height)) <= 1, `${what}: at the picture's bottom edge`);
+      assert.ok(Math.abs(box.left - picture.left) <= 1 && Math.abs(box.right - (picture.left + picture.width)) <= 1,
+        `${what}: as wide as the picture`);
+      assert.ok(box.top >= picture.top && box.bottom - box.top <= picture.height / 3, `${what}: over the picture's edge only`);
+      assert.ok(strip.type >= Math.max(18, picture.height * 0.05), `${what}: its type ${strip.type} px`);
+      await page.waitFor(() => document.getElementById('status-line').hidden && window.gaikaku.text === '', undefined,
+        { what: 'the save\'s message to go', timeout: 30000 });
+      const { shownText, textGone } = await status(page);
+      assert.ok(textGone - shownText.at >= 4000 - 1, `the strip went after ${(textGone - shownText.at).toFixed(1)} ms`);
+    });
+  });
+}
