@@ -13,8 +13,10 @@ import { pointersFrom, stage } from './pointer.mjs';
 // the window's edge, and the buttons of the bar (toggle, fullscreen, save).
 const KEY_MIN = 48, KEY_MAX = 80, KEY_GAP = 6, GROUP_GAP = 24, EDGE = 8;
 const BUTTON_WIDTH = 140, BUTTON_HEIGHT = 48;
-// The history buttons' narrowest width in one line with the bar (their labels wrap in two).
-const HISTORY_MIN = 72;
+// A history button's narrowest width: its label in the bar's type, five characters a line (it
+// wraps where its <wbr> is), with the button's padding and border (page.css). Two of them side
+// by side are as wide as a large screen's column of keys beside a full-height picture.
+const HISTORY_MIN = 85;
 // A window at least this large in CSS px is an interactive whiteboard or a big display: wider
 // and taller than any tablet, and than a laptop at its usual scaling. There every control
 // sits in one column on the side where the teacher stands, the side switch (#side) says which.
@@ -34,16 +36,15 @@ function measureLayouts() {
   const row = { width: buttons * buttonWidth + (buttons - 1) * KEY_GAP, height: BUTTON_HEIGHT };
   const column = { width: buttonWidth, height: buttons * BUTTON_HEIGHT + (buttons - 1) * KEY_GAP };
   const cluster = (k) => 3 * k + 2 * KEY_GAP;
-  const history = historyShapes(width, row, column);
+  const large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
+  const switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
+  const history = historyShapes(width, height - 2 * EDGE - (large ? switchRoom : 0), row, column);
   let layouts = [];
   const add = (name, area, key, place) => {
     layouts.push({ name, area, device: deviceArea(area, ratio), key, buttonWidth, place, made });
   };
-  const large = width >= LARGE_WIDTH && height >= LARGE_HEIGHT;
   const toLeft = large && sideOnLeft();  // storage is read for a large screen only
   made.side = large ? (toLeft ? 'left' : 'right') : '';
-  const switchRoom = BUTTON_HEIGHT + GROUP_GAP;  // the side switch, above the column
-  const grid = history.grid;
   if (!keysShown) {
     // The bar under the picture, or beside it (on a large screen on the chosen side, under
     // the side switch).
@@ -68,11 +69,12 @@ function measureLayouts() {
   } else if (large) {
     // A large screen: the side switch, the bar, the history, the arrows and the digits in one
     // column, its keys as large as the picture's margin at 16:10 allows.
+    const grid = history.block;  // the keys keep the column's height
     const fixed = switchRoom + column.height + KEY_GAP + grid.height + 2 * GROUP_GAP;
     const kw = Math.max(KEY_MIN, Math.min(KEY_MAX,
       Math.floor((width - height * PICTURE_WIDTH / PICTURE_HEIGHT - 2 * EDGE - 2 * KEY_GAP) / 3),
       Math.floor(((height - 2 * EDGE - fixed) / 2 - 2 * KEY_GAP) / 3)));
-    const keysWidth = cluster(kw), columnWidth = Math.max(keysWidth, column.width);
+    const keysWidth = cluster(kw), columnWidth = Math.max(keysWidth, column.width, grid.width);
     const middle = toLeft ? EDGE + columnWidth / 2 : width - EDGE - columnWidth / 2;
     const barX = middle - column.width / 2, keysX = middle - keysWidth / 2;
     const y = (height - fixed - 2 * keysWidth) / 2;
@@ -80,13 +82,14 @@ function measureLayouts() {
     add('keys-side', { x: toLeft ? columnWidth + 2 * EDGE : 0, y: 0, width: width - columnWidth - 2 * EDGE, height }, kw, {
       side: { x: barX, y, width: column.width },
       bar: { x: barX, y: y + switchRoom, column: true },
-      history: grid.spot(barX, y + switchRoom + column.height + KEY_GAP),
+      history: grid.spot(middle - grid.width / 2, y + switchRoom + column.height + KEY_GAP),
       arrows: { x: keysX, y: keysY },
       digits: { x: keysX, y: keysY + keysWidth + GROUP_GAP }
     });
   } else if (width > height) {
     // Landscape: the keys in a strip along the bottom, at most a quarter of the height ...
     const k = Math.min(KEY_MAX, Math.floor((height / 4 - 2 * EDGE - 2 * KEY_GAP) / 3));
+    const grid = history.grid(cluster(k));
     const stripWidth = 2 * cluster(k) + column.width + 2 * GROUP_GAP + KEY_GAP + grid.width;
     if (k >= KEY_MIN && stripWidth + 2 * EDGE <= width) {
       const strip = cluster(k) + 2 * EDGE;
@@ -101,14 +104,21 @@ function measureLayouts() {
     }
     // ... or beside the picture, the arrows left and the digits right (a phone's two thumbs).
     const kb = Math.max(28, Math.min(KEY_MIN, Math.floor((height - 2 * EDGE - GROUP_GAP - column.height - 2 * KEY_GAP) / 3)));
+    // The history under the digits where it fits there as a column, else as a block under the
+    // picture, between the two sides.
+    const tall = history.grid(height - 2 * EDGE - cluster(kb) - GROUP_GAP);
+    const beside = tall.width <= column.width;
     const side = Math.max(cluster(kb), column.width) + EDGE + EDGE / 2;
     const leftColumn = cluster(kb) + GROUP_GAP + column.height;
-    const rightColumn = cluster(kb) + GROUP_GAP + grid.height;
-    add('keys-beside', { x: side, y: 0, width: width - 2 * side, height }, kb, {
+    const rightColumn = cluster(kb) + (beside ? GROUP_GAP + tall.height : 0);
+    const under = beside ? 0 : tall.height + EDGE + EDGE / 2;
+    add('keys-beside', { x: side, y: 0, width: width - 2 * side, height: height - under }, kb, {
       arrows: { x: (side - cluster(kb)) / 2, y: (height - leftColumn) / 2 },
       bar: { x: (side - column.width) / 2, y: (height - leftColumn) / 2 + cluster(kb) + GROUP_GAP, column: true },
       digits: { x: width - side + (side - cluster(kb)) / 2, y: (height - rightColumn) / 2 },
-      history: grid.spot(width - side + (side - grid.width) / 2, (height - rightColumn) / 2 + cluster(kb) + GROUP_GAP)
+      history: beside
+        ? tall.spot(width - side + (side - tall.width) / 2, (height - rightColumn) / 2 + cluster(kb) + GROUP_GAP)
+        : tall.spot((width - tall.width) / 2, height - EDGE - tall.height)
     });
   } else {
     // Portrait: the picture above, the keys and the bar under it.
@@ -126,16 +136,21 @@ function measureLayouts() {
   return layouts;
 }
 
-// The history buttons beside the bar's: `row`, one line with the bar where they fit at
-// HISTORY_MIN, else a line of their own under it; `column`, a 2 x 2 block under the bar's
-// column, as wide as it; `grid`, that block alone. `at(x, y)` gives the bar's and the history's
-// spots for the whole at (x, y).
-function historyShapes(width, row, column) {
-  const block = historyGrid(2, Math.floor((column.width - KEY_GAP) / 2));
+// The history buttons beside the bar's, each at least HISTORY_MIN wide: `row`, one line with the
+// bar where they fit, else a line of their own under it (a 2 x 2 block on a narrow window);
+// `column`, under the bar's column: a column as wide as it where `room` (the height for the
+// whole) allows, else a 2 x 2 block; `grid(room)`, the history alone in a place `room` high, as
+// such a column or block; `block`, that block. `at(x, y)` gives the bar's and the history's spots for the whole at (x, y).
+function historyShapes(width, room, row, column) {
+  const tall = column.width >= HISTORY_MIN ? historyGrid(1, column.width) : null;
+  const block = historyGrid(2, Math.max(HISTORY_MIN, Math.floor((column.width - KEY_GAP) / 2)));
+  const grid = (high) => (tall && tall.height <= high ? tall : block);
   const rest = Math.floor((width - 2 * EDGE - row.width - 4 * KEY_GAP) / 4);
   const oneLine = rest >= HISTORY_MIN;
+  const own = Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - 3 * KEY_GAP) / 4));
   const line = oneLine ? historyGrid(4, Math.min(BUTTON_WIDTH, rest))
-    : historyGrid(4, Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - 3 * KEY_GAP) / 4)));
+    : own >= HISTORY_MIN ? historyGrid(4, own)
+      : historyGrid(2, Math.min(BUTTON_WIDTH, Math.floor((width - 2 * EDGE - KEY_GAP) / 2)));
   const lines = {
     width: oneLine ? row.width + KEY_GAP + line.width : Math.max(row.width, line.width),
     height: oneLine ? row.height : row.height + KEY_GAP + line.height,
@@ -143,12 +158,13 @@ function historyShapes(width, row, column) {
       : { bar: { x: x + (lines.width - row.width) / 2, y, column: false },
         history: line.spot(x + (lines.width - line.width) / 2, y + row.height + KEY_GAP) })
   };
+  const under = grid(room - column.height - KEY_GAP);
   const stack = {
-    width: Math.max(column.width, block.width),
-    height: column.height + KEY_GAP + block.height,
-    at: (x, y) => ({ bar: { x, y, column: true }, history: block.spot(x, y + column.height + KEY_GAP) })
+    width: Math.max(column.width, under.width),
+    height: column.height + KEY_GAP + under.height,
+    at: (x, y) => ({ bar: { x, y, column: true }, history: under.spot(x, y + column.height + KEY_GAP) })
   };
-  return { row: lines, column: stack, grid: block };
+  return { row: lines, column: stack, grid, block };
 }
 // The four history buttons, `columns` to a line, each `buttonWidth` wide.
 function historyGrid(columns, buttonWidth) {

@@ -50,7 +50,11 @@ async function measureNow(page) {
       pictureId: picture.id,
       stage: rect(document.getElementById('stage')),
       controls: Array.from(document.querySelectorAll('#bar button, #history button, #side, .cluster button')).filter(shown)
-        .map((b) => ({ label: b.textContent, key: b.hasAttribute('data-key'), id: b.id, ...rect(b) })),
+        .map((b) => ({
+          label: b.textContent, key: b.hasAttribute('data-key'), id: b.id, ...rect(b),
+          type: parseFloat(getComputedStyle(b).fontSize),
+          clipped: b.scrollWidth > b.clientWidth || b.scrollHeight > b.clientHeight,
+        })),
       kind: window.gaikaku.kind,
       keysShown: window.gaikaku.keys,
       touchAction: getComputedStyle(document.body).touchAction,
@@ -129,6 +133,13 @@ function checkLayout(m, what, { bar = true } = {}) {
     assert.ok(c.width >= 48 - 0.01 && c.height >= 48 - 0.01, `${what}: ${c.label} is ${c.width}x${c.height}`);
     assert.ok(c.left >= 0 && c.top >= 0 && c.right <= m.viewport.width + 0.5 && c.bottom <= m.viewport.height + 0.5,
       `${what}: ${c.label} off screen`);
+  }
+  // Every button's label (the bar's, the history's, the side switch) in the bar's type, whole.
+  const labels = m.controls.filter((c) => !c.key);
+  const barType = labels.find((c) => c.id === 'fullscreen')?.type;
+  for (const c of labels) {
+    assert.ok(c.type >= barType, `${what}: ${c.label} in ${c.type} px type, the bar's ${barType} px`);
+    assert.ok(!c.clipped, `${what}: ${c.label} does not fit its ${c.width}x${c.height} button`);
   }
   assert.equal(m.controls.some((c) => c.id === 'fullscreen'), bar, `${what}: the fullscreen button ${bar ? 'not ' : ''}shown`);
   if (!bar) assert.deepEqual(m.controls.filter((c) => !c.key).map((c) => c.label), [], `${what}: the bar's buttons shown`);
