@@ -16,10 +16,11 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // What the page has, for the tests: `seats` (seat number to that seat's keys in the replay
 // notation, as the teacher has them), `shown` (seat to what its thumbnail shows: the script's
 // length drawn, phase, sides, ended), `offline` (seat to true while marked), `refused` (counts
-// by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`.
+// by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`,
+// `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start).
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
-  duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, renderMs: 0, joinAddress: '',
+  duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
 // With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
@@ -38,7 +39,7 @@ let core = null, scriptAt = 0, scriptRoom = 0, frameAt = 0, infoAt = 0, colours 
 async function loadCore() {
   core = await window.createThumbs();
   frameAt = core._malloc(WIDTH * HEIGHT);
-  infoAt = core._malloc(12);
+  infoAt = core._malloc(16);
   const paletteAt = core._malloc(48);
   core._gaikaku_thumb_palette(paletteAt);
   colours = new Uint32Array(16);
@@ -80,7 +81,8 @@ function tile(seat) {
   const caption = document.createElement('figcaption');
   figure.append(canvas, caption);
   const context = canvas.getContext('2d', { alpha: false });
-  found = { figure, canvas, context, image: context.createImageData(WIDTH, HEIGHT), caption, drawn: null, dirtySince: 0 };
+  // `run`: the seat's run in the core, which goes on from where the last drawing ended.
+  found = { figure, canvas, context, image: context.createImageData(WIDTH, HEIGHT), caption, drawn: null, dirtySince: 0, run: 0 };
   tiles.set(seat, found);
   // In seat order.
   const after = [...grid.children].find((other) => Number(other.dataset.seat) > seat);
@@ -173,7 +175,8 @@ function drawSome() {
     if (t.drawn === script) continue;
     const length = putScript(script);
     const before = performance.now();
-    const result = core._gaikaku_thumb_run(scriptAt, length, frameAt, infoAt);
+    if (!t.run) t.run = core._gaikaku_thumb_seat_new();
+    const result = t.run ? core._gaikaku_thumb_seat_run(t.run, scriptAt, length, frameAt, infoAt) : -1;
     record.renders += 1;
     record.renderMs += performance.now() - before;
     if (result !== 0) continue;  // checked when applied: cannot happen but for memory
@@ -181,7 +184,8 @@ function drawSome() {
     const frame = core.HEAPU8.subarray(frameAt, frameAt + WIDTH * HEIGHT);
     for (let i = 0; i < frame.length; i++) pixels[i] = colours[frame[i] & 15];
     t.context.putImageData(t.image, 0, 0);
-    const info = core.HEAP32.subarray(infoAt >> 2, (infoAt >> 2) + 3);
+    const info = core.HEAP32.subarray(infoAt >> 2, (infoAt >> 2) + 4);
+    if (info[3] === 1) record.rendersFromStart += 1;
     t.drawn = script;
     if (record.trace) record.trace.push([seat, script.length, performance.timeOrigin + performance.now()]);
     record.shown[seat] = { length: script.length, phase: info[0], sides: info[1], ended: info[2] === 1 };
