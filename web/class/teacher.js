@@ -17,7 +17,9 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // notation, as the teacher has them), `shown` (seat to what its thumbnail shows: the script's
 // length drawn, phase, sides, ended), `offline` (seat to true while marked), `refused` (counts
 // by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`,
-// `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start).
+// `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start),
+// `joinAddress` and `joinStart` (where the join address opens: menu, moment, or "too long" for
+// a moment whose address no QR code shown holds).
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
   duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
@@ -196,16 +198,42 @@ function drawSome() {
 
 // ---- The join address and its QR code ----
 
+// The largest QR code shown, as on the site's page: version 20 (97 modules a side).
+const LARGEST_VERSION = 20;
+const START_TEXTS = {
+  menu: 'メニューから始まります。',
+  moment: 'この場面から始まります。',
+  'too long': 'この場面のリンクは QR コードには長すぎるため、メニューから始まります。',
+};
+
+// The code of `text`, or null where it needs a version past LARGEST_VERSION.
+function encode(text) {
+  const qr = window.qrcode(0, 'M');
+  qr.addData(text);
+  try {
+    qr.make();
+  } catch {
+    return null;  // longer than any QR code holds
+  }
+  return (qr.getModuleCount() - 17) / 4 <= LARGEST_VERSION ? qr : null;
+}
+
+// The site's address with the class, and the prepared moment (`keys=` in the teacher's address,
+// the key script of the moment the pupils open at) where there is one and its code fits.
 function showJoin(code) {
-  const address = new URL('../', location.href).href.split('#')[0] + `#class=${code}`;
-  record.joinAddress = address;
-  document.getElementById('join-address').textContent = address;
+  const site = new URL('../', location.href).href.split('#')[0] + `#class=${code}`;
+  const moment = hashPart('keys');
   const script = document.createElement('script');
   script.src = '../qrcode.js';  // the site's own encoder
   script.onload = () => {
-    const qr = window.qrcode(0, 'M');
-    qr.addData(address);
-    qr.make();
+    const withMoment = moment ? `${site}&keys=${encodeURIComponent(moment)}` : '';
+    let qr = withMoment ? encode(withMoment) : null;
+    const address = qr ? withMoment : site;
+    qr = qr ?? encode(address);
+    record.joinStart = !moment ? 'menu' : qr && address === withMoment ? 'moment' : 'too long';
+    record.joinAddress = address;
+    document.getElementById('join-address').textContent = address;
+    document.getElementById('join-start').textContent = START_TEXTS[record.joinStart];
     const count = qr.getModuleCount(), cell = 4, quiet = 4, size = (count + 2 * quiet) * cell;
     const canvas = document.getElementById('join-code');
     canvas.width = size;
