@@ -15,13 +15,14 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 
 // What the page has, for the tests: `seats` (seat number to that seat's keys in the replay
 // notation, as the teacher has them), `shown` (seat to what its thumbnail shows: the script's
-// length drawn, phase, sides, ended), `offline` (seat to true while marked), `refused` (counts
+// length drawn, phase, sides, ended), `offline` (seat to true while marked; `marks`: why and
+// when, below), `refused` (counts
 // by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`,
 // `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start),
 // `joinAddress` and `joinStart` (where the join address opens: menu, moment, or "too long" for
 // a moment whose address no QR code shown holds).
 const record = {
-  state: 'starting', seats: {}, shown: {}, offline: {}, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
+  state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
   duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
@@ -152,14 +153,22 @@ function heard(pupilId, on, at = Date.now()) {
   updateOffline();
 }
 
+// Marks each seat offline whose pupil said it left or has been quiet past QUIET_MS, and keeps in
+// `record.marks` why and when (seat to { why: 'said' or 'quiet', at, heard: its pupil's last word,
+// epoch ms }).
 function updateOffline() {
   const now = Date.now();
   for (const [seat, pupilId] of seatPupil) {
     const pupil = pupils.get(pupilId);
     const offline = !pupil.on || now - pupil.heard > QUIET_MS;
     if (offline !== !!record.offline[seat]) {
-      if (offline) record.offline[seat] = true;
-      else delete record.offline[seat];
+      if (offline) {
+        record.offline[seat] = true;
+        record.marks[seat] = { why: pupil.on ? 'quiet' : 'said', at: now, heard: pupil.heard };
+      } else {
+        delete record.offline[seat];
+        delete record.marks[seat];
+      }
       caption(seat);
     }
   }

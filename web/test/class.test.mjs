@@ -427,4 +427,67 @@ describe('the teacher\'s join code and offline marks', () => {
     }
   });
 
+  // A pupil that says it left (as a page does when closed) and one whose network is cut, which
+  // says nothing more: each marked offline on the teacher's screen, by the presence its pupil
+  // said or by the teacher's own rule for a device gone quiet (its record says when it marked,
+  // and the pupil's last word), and unmarked once heard from again.
+  test('a pupil gone is marked offline on the teacher\'s screen and unmarked when back', async () => {
+    const [, theClass] = broker.classes;
+    const network = await networkTo(broker.servers);
+    const teacher = await teacherBrowser.open(teacherUrl(theClass), { width: 1024, height: 768 });
+    const said = await simulatedPupil(broker.servers, theClass.code, 2);
+    const page = await pupilBrowser.open(`${webUrl}#class=${theClass.code}&seat=4&nats=${encodeURIComponent(network.servers)}`,
+      { width: 1024, height: 768 });
+    // The teacher's marks once they are as wanted: seat to offline, its caption and the figure's look.
+    const marked = (want, what) => teacher.waitFor((w) => {
+      const g = window.gaikaku;
+      const seen = Object.fromEntries(Object.keys(w).map((seat) => {
+        const figure = document.querySelector(`figure[data-seat="${seat}"]`);
+        return [seat, figure && [!!g.offline[seat], figure.classList.contains('offline'),
+          figure.querySelector('figcaption').textContent.includes('オフライン')]];
+      }));
+      return Object.entries(w).every(([seat, off]) => seen[seat]?.every((v) => v === off)) ? g.marks : null;
+    }, want, { timeout: BROKER_MS + 30000, what: `the teacher's marks ${what}` }).catch(async (error) => {
+      error.message += `; the teacher's record: ${JSON.stringify(await teacher.evaluate(() => ({
+        offline: window.gaikaku.offline, marks: window.gaikaku.marks, state: window.gaikaku.state })))}`;
+      throw error;
+    });
+    try {
+      said.type('2{right}');
+      await said.sync();
+      await said.present(true);
+      await page.waitFor(() => window.gaikakuClass?.state === 'online', undefined, { timeout: BROKER_MS, what: 'the pupil page to join' });
+      await waitIdle(page);
+      await page.press('Digit3');
+      await waitIdle(page);
+      await page.waitFor(() => window.gaikakuClass.sent === window.gaikaku.log && window.gaikaku.log.length > 0 ? true : null,
+        undefined, { timeout: BROKER_MS, what: 'the pupil page to have its keys stored' });
+      await marked({ 2: false, 4: false }, 'with both pupils here');
+
+      await said.present(false);
+      const saidMarks = await marked({ 2: true, 4: false }, 'after a pupil said it left');
+      assert.equal(saidMarks[2].why, 'said');
+      await said.present(true);
+      await marked({ 2: false, 4: false }, 'after that pupil came back');
+
+      network.cut();
+      await page.waitFor(() => window.gaikakuClass.state === 'offline', undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to see its network gone' });
+      const quietMarks = await marked({ 4: true }, 'after a pupil\'s network was cut');
+      const quietMs = await teacher.evaluate(() => window.gaikaku.quietMs);
+      assert.equal(quietMarks[4].why, 'quiet');
+      assert.ok(quietMarks[4].at - quietMarks[4].heard > quietMs,
+        `marked ${quietMarks[4].at - quietMarks[4].heard} ms after the pupil's last word, not past ${quietMs} ms`);
+      network.restore();
+      await page.waitFor(() => window.gaikakuClass.state === 'online', undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to be back' });
+      // (The pupil in node, which said it was here only once, has gone quiet meanwhile.)
+      await marked({ 4: false }, 'after its network came back');
+    } finally {
+      await page.close();
+      await said.close();
+      await teacher.close();
+      await network.close();
+    }
+  });
 });
