@@ -154,6 +154,8 @@ class WindowSession {
   // The next step of the drag in progress, or the empty key; one per wait.
   Key NextDragStep();
   bool HistoryRequested() const { return history_.has_value(); }
+  // A drag is under way (its vertex may have arrived, the pointer may be up).
+  bool Dragging() const { return drag_.has_value(); }
   // The step asked for; keys typed after it are handed over after it. A drag ends with it.
   std::optional<HistoryRequest> TakeHistoryRequest();
 

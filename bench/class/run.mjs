@@ -56,7 +56,7 @@ try {
     want, { timeout: 120000, what: 'every key on the teacher\'s thumbnails' });
   const elapsed = (Date.now() - started) / 1000;
   const g = await teacher.evaluate(() => ({ trace: window.gaikaku.trace, frames: window.gaikaku.frames, renders: window.gaikaku.renders,
-    renderMs: window.gaikaku.renderMs, seats: window.gaikaku.seats, refused: window.gaikaku.refused }));
+    fromStart: window.gaikaku.rendersFromStart, renderMs: window.gaikaku.renderMs, seats: window.gaikaku.seats, refused: window.gaikaku.refused }));
   const exact = pupils.every((p) => g.seats[p.seat] === p.script);
   const bySeat = new Map();
   for (const [seat, length, at] of g.trace) {
@@ -72,7 +72,7 @@ try {
     `, refused ${JSON.stringify(g.refused)}`);
   console.log(`key typed to thumbnail drawn: p50 ${pct(0.5)} ms, p99 ${pct(0.99)} ms, max ${latencies.at(-1).toFixed(1)} ms`);
   console.log(`teacher page: ${((g.frames - framesBefore) / elapsed).toFixed(1)} frames/s over ${elapsed.toFixed(1)} s; ` +
-    `${g.renders} thumbnails drawn, ${(g.renderMs / g.renders).toFixed(2)} ms each on average, ` +
+    `${g.renders} thumbnails drawn (${g.fromStart} of them run from the start), ${(g.renderMs / g.renders).toFixed(2)} ms each on average, ` +
     `${(g.renderMs / elapsed / 10).toFixed(1)} % of the page's time`);
 } finally {
   await Promise.all(pupils.map((p) => p.close()));

@@ -15,7 +15,7 @@ const RETRY_MS = 1000;       // after a refused or lost publish
 
 // What the pupil's side is doing, for the tests: state ('seat', 'connecting', 'online',
 // 'offline'), seat, the run's id, the batches stored (acked) and the script's characters stored.
-const record = { state: 'seat', seat: 0, run: '', acked: 0, stored: 0, sent: '', errors: 0 };
+const record = { state: 'seat', seat: 0, run: '', moment: '', acked: 0, stored: 0, sent: '', errors: 0 };
 window.gaikakuClass = record;
 
 function hashPart(name) {
@@ -121,9 +121,13 @@ async function join() {
       runStarts = lesson.starts;
       record.run = newRunId();
       record.sent = '';
+      // A page opened at a moment (keys= beside class=, from the teacher's QR code) ran its keys
+      // before its log began: they open the script, as the replay tool runs them. "Start again"
+      // and a link the page refused open at the menu.
+      record.moment = lesson.starts === 1 && !lesson.badLink ? hashPart('keys') : '';
       n = 0;
     }
-    const batch = nextBatch(record.sent, lesson.log);
+    const batch = nextBatch(record.sent, record.moment + lesson.log);
     if (!batch) return null;
     n += 1;
     inFlight = { n, run: record.run, batch, script: record.sent.slice(0, batch.at) + batch.k };

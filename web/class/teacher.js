@@ -15,11 +15,15 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 
 // What the page has, for the tests: `seats` (seat number to that seat's keys in the replay
 // notation, as the teacher has them), `shown` (seat to what its thumbnail shows: the script's
-// length drawn, phase, sides, ended), `offline` (seat to true while marked), `refused` (counts
-// by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`.
+// length drawn, phase, sides, ended), `offline` (seat to true while marked; `marks`: why and
+// when, below), `refused` (counts
+// by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`,
+// `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start),
+// `joinAddress` and `joinStart` (where the join address opens: menu, moment, or "too long" for
+// a moment whose address no QR code shown holds).
 const record = {
-  state: 'starting', seats: {}, shown: {}, offline: {}, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
-  duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, renderMs: 0, joinAddress: '',
+  state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
+  duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
 // With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
@@ -38,7 +42,7 @@ let core = null, scriptAt = 0, scriptRoom = 0, frameAt = 0, infoAt = 0, colours 
 async function loadCore() {
   core = await window.createThumbs();
   frameAt = core._malloc(WIDTH * HEIGHT);
-  infoAt = core._malloc(12);
+  infoAt = core._malloc(16);
   const paletteAt = core._malloc(48);
   core._gaikaku_thumb_palette(paletteAt);
   colours = new Uint32Array(16);
@@ -80,7 +84,8 @@ function tile(seat) {
   const caption = document.createElement('figcaption');
   figure.append(canvas, caption);
   const context = canvas.getContext('2d', { alpha: false });
-  found = { figure, canvas, context, image: context.createImageData(WIDTH, HEIGHT), caption, drawn: null, dirtySince: 0 };
+  // `run`: the seat's run in the core, which goes on from where the last drawing ended.
+  found = { figure, canvas, context, image: context.createImageData(WIDTH, HEIGHT), caption, drawn: null, dirtySince: 0, run: 0 };
   tiles.set(seat, found);
   // In seat order.
   const after = [...grid.children].find((other) => Number(other.dataset.seat) > seat);
@@ -148,14 +153,22 @@ function heard(pupilId, on, at = Date.now()) {
   updateOffline();
 }
 
+// Marks each seat offline whose pupil said it left or has been quiet past QUIET_MS, and keeps in
+// `record.marks` why and when (seat to { why: 'said' or 'quiet', at, heard: its pupil's last word,
+// epoch ms }).
 function updateOffline() {
   const now = Date.now();
   for (const [seat, pupilId] of seatPupil) {
     const pupil = pupils.get(pupilId);
     const offline = !pupil.on || now - pupil.heard > QUIET_MS;
     if (offline !== !!record.offline[seat]) {
-      if (offline) record.offline[seat] = true;
-      else delete record.offline[seat];
+      if (offline) {
+        record.offline[seat] = true;
+        record.marks[seat] = { why: pupil.on ? 'quiet' : 'said', at: now, heard: pupil.heard };
+      } else {
+        delete record.offline[seat];
+        delete record.marks[seat];
+      }
       caption(seat);
     }
   }
@@ -173,7 +186,8 @@ function drawSome() {
     if (t.drawn === script) continue;
     const length = putScript(script);
     const before = performance.now();
-    const result = core._gaikaku_thumb_run(scriptAt, length, frameAt, infoAt);
+    if (!t.run) t.run = core._gaikaku_thumb_seat_new();
+    const result = t.run ? core._gaikaku_thumb_seat_run(t.run, scriptAt, length, frameAt, infoAt) : -1;
     record.renders += 1;
     record.renderMs += performance.now() - before;
     if (result !== 0) continue;  // checked when applied: cannot happen but for memory
@@ -181,7 +195,8 @@ function drawSome() {
     const frame = core.HEAPU8.subarray(frameAt, frameAt + WIDTH * HEIGHT);
     for (let i = 0; i < frame.length; i++) pixels[i] = colours[frame[i] & 15];
     t.context.putImageData(t.image, 0, 0);
-    const info = core.HEAP32.subarray(infoAt >> 2, (infoAt >> 2) + 3);
+    const info = core.HEAP32.subarray(infoAt >> 2, (infoAt >> 2) + 4);
+    if (info[3] === 1) record.rendersFromStart += 1;
     t.drawn = script;
     if (record.trace) record.trace.push([seat, script.length, performance.timeOrigin + performance.now()]);
     record.shown[seat] = { length: script.length, phase: info[0], sides: info[1], ended: info[2] === 1 };
@@ -192,16 +207,42 @@ function drawSome() {
 
 // ---- The join address and its QR code ----
 
+// The largest QR code shown, as on the site's page: version 20 (97 modules a side).
+const LARGEST_VERSION = 20;
+const START_TEXTS = {
+  menu: 'メニューから始まります。',
+  moment: 'この場面から始まります。',
+  'too long': 'この場面のリンクは QR コードには長すぎるため、メニューから始まります。',
+};
+
+// The code of `text`, or null where it needs a version past LARGEST_VERSION.
+function encode(text) {
+  const qr = window.qrcode(0, 'M');
+  qr.addData(text);
+  try {
+    qr.make();
+  } catch {
+    return null;  // longer than any QR code holds
+  }
+  return (qr.getModuleCount() - 17) / 4 <= LARGEST_VERSION ? qr : null;
+}
+
+// The site's address with the class, and the prepared moment (`keys=` in the teacher's address,
+// the key script of the moment the pupils open at) where there is one and its code fits.
 function showJoin(code) {
-  const address = new URL('../', location.href).href.split('#')[0] + `#class=${code}`;
-  record.joinAddress = address;
-  document.getElementById('join-address').textContent = address;
+  const site = new URL('../', location.href).href.split('#')[0] + `#class=${code}`;
+  const moment = hashPart('keys');
   const script = document.createElement('script');
   script.src = '../qrcode.js';  // the site's own encoder
   script.onload = () => {
-    const qr = window.qrcode(0, 'M');
-    qr.addData(address);
-    qr.make();
+    const withMoment = moment ? `${site}&keys=${encodeURIComponent(moment)}` : '';
+    let qr = withMoment ? encode(withMoment) : null;
+    const address = qr ? withMoment : site;
+    qr = qr ?? encode(address);
+    record.joinStart = !moment ? 'menu' : qr && address === withMoment ? 'moment' : 'too long';
+    record.joinAddress = address;
+    document.getElementById('join-address').textContent = address;
+    document.getElementById('join-start').textContent = START_TEXTS[record.joinStart];
     const count = qr.getModuleCount(), cell = 4, quiet = 4, size = (count + 2 * quiet) * cell;
     const canvas = document.getElementById('join-code');
     canvas.width = size;

@@ -12,7 +12,7 @@ import { jetstream } from '@nats-io/jetstream';
 
 import { newClass, serverConfig } from '../class/nats-config.mjs';
 import { connectWhenUp, setUpClass } from '../class/setup.mjs';
-import { keysMessage, newPupilId, newRunId, nextBatch, pupilUser, subjects, teacherInbox, teacherUser } from '../class/wire.js';
+import { keysMessage, newPupilId, newRunId, nextBatch, presenceMessage, pupilUser, subjects, teacherInbox, teacherUser } from '../class/wire.js';
 
 function freePort() {
   return new Promise((done, reject) => {
@@ -107,6 +107,11 @@ export async function simulatedPupil(servers, code, seat) {
         }
       }
       throw new Error(`pupil ${seat}: keys still not stored after ${most} publishes`);
+    },
+    // A presence message, as the page says on joining (on) and when it is closed (not on).
+    async present(on) {
+      connection.publish(subjects(code, pupil).presence, presenceMessage(seat, run, on));
+      await connection.flush();
     },
     close: () => connection.close(),
   };

@@ -4,7 +4,7 @@
 // across a broker killed and restarted, and beside a hostile pupil.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -313,6 +313,181 @@ describe('the teacher\'s page', () => {
       await hostile.close().catch(() => {});
       await honest.close();
       await teacher.close();
+    }
+  });
+});
+
+// The teacher's join code and offline marks, on a broker of their own (a broker's JetStream
+// store holds three classes' streams).
+describe('the teacher\'s join code and offline marks', () => {
+  let broker, web, webUrl, teacherBrowser, pupilBrowser;
+  before(async () => {
+    broker = await startBroker(2);
+    web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
+    webUrl = `http://127.0.0.1:${web.address().port}/`;
+    teacherBrowser = await launchSite();
+    pupilBrowser = await launchSite();
+  });
+  after(async () => {
+    await teacherBrowser?.close();
+    await pupilBrowser?.close();
+    if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
+    await broker?.stop();
+  });
+
+  const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
+
+  // Waits until the teacher has every seat's keys and has drawn them, then compares each
+  // thumbnail with the replay tool's picture.
+  async function assertSeats(teacher, expected, what) {
+    const told = async (error) => {
+      const g = await teacher.evaluate(() => JSON.stringify({ ...window.gaikaku, seats: Object.fromEntries(
+        Object.entries(window.gaikaku.seats).map(([seat, keys]) => [seat, keys.length])) }));
+      error.message += `; the teacher's record: ${g}; wanted lengths ${JSON.stringify(Object.fromEntries(
+        Object.entries(expected).map(([seat, keys]) => [seat, keys.length])))}`;
+      throw error;
+    };
+    await teacher.waitFor((want) => {
+      const g = window.gaikaku;
+      if (!g || !g.caughtUp) return null;
+      return Object.entries(want).every(([seat, keys]) => g.seats[seat] === keys && g.shown[seat]?.length === keys.length);
+    }, expected, { timeout: BROKER_MS, what: `the teacher to show every seat (${what})` }).catch(told);
+    const seats = await teacher.evaluate(() => window.gaikaku.seats);
+    assert.deepEqual(Object.keys(seats).sort(), Object.keys(expected).sort(), `${what}: the seats the teacher has`);
+    for (const [seat, keys] of Object.entries(expected)) {
+      assertSameFrame(await canvasFrame(teacher, `figure[data-seat="${seat}"] canvas`), replayFrame(keys),
+        `${what}: seat ${seat}`);
+    }
+  }
+
+  // Decodes a QR code drawn on a canvas of the page with zbar's reader.
+  async function decodeCanvas(page, selector) {
+    const url = await page.evaluate((s) => document.querySelector(s).toDataURL('image/png'), selector);
+    const dir = mkdtempSync(join(tmpdir(), 'gaikaku-qr-'));
+    try {
+      const file = join(dir, 'code.png');
+      writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+      return execFileSync('zbarimg', ['-q', '--raw', file], { encoding: 'utf8' }).trim();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  // The join code with no moment, a prepared moment (keys= in the teacher's address), and one
+  // whose join address no code shown holds (past version 20: 666 characters), which gives the
+  // class's address alone; a pupil opened by the moment's code is drawn exactly.
+  test('the join code carries the prepared moment and says where the pupils start', async () => {
+    const [theClass] = broker.classes;
+    const joinUrl = `${webUrl}#class=${theClass.code}`;
+    const long = `4${'{up}'.repeat(80)}`;
+    const cases = [
+      { name: 'no moment', keys: '', starts: 'menu', address: joinUrl },
+      { name: 'a moment', keys: '3{right}{right}{up}', starts: 'moment', address: `${joinUrl}&keys=${encodeURIComponent('3{right}{right}{up}')}` },
+      { name: 'a moment too long for the code', keys: long, starts: 'too long', address: joinUrl },
+    ];
+    const startTexts = {
+      menu: 'メニューから始まります。', moment: 'この場面から始まります。',
+      'too long': 'この場面のリンクは QR コードには長すぎるため、メニューから始まります。',
+    };
+    assert.ok(`${joinUrl}&keys=${encodeURIComponent(long)}`.length > 666, 'the long moment\'s address is past the largest code');
+    for (const { name, keys, starts, address } of cases) {
+      const url = teacherUrl(theClass) + (keys ? `&keys=${encodeURIComponent(keys)}` : '');
+      const teacher = await teacherBrowser.open(url, { width: 1024, height: 768 });
+      try {
+        await teacher.waitFor(() => !!window.gaikaku?.joinStart, undefined, { timeout: BROKER_MS, what: `the join code (${name})` });
+        const decoded = await decodeCanvas(teacher, '#join-code');
+        assert.equal(decoded, address, `the code (${name})`);
+        assert.deepEqual(await teacher.evaluate(() => [window.gaikaku.joinStart, document.getElementById('join-start').textContent,
+          document.getElementById('join-address').textContent, window.gaikaku.joinAddress]),
+        [starts, startTexts[starts], address, address], name);
+        if (starts !== 'moment') continue;
+        // A pupil who opened the code: its page starts at the moment, and the teacher draws the
+        // moment's keys and the pupil's own.
+        const page = await pupilBrowser.open(`${decoded}&seat=8`, { width: 1024, height: 768 });
+        try {
+          await page.waitFor(() => window.gaikakuClass?.state === 'online', undefined, { timeout: BROKER_MS, what: 'the pupil page to join' });
+          await waitIdle(page);
+          assertSameFrame(await canvasFrame(page), replayFrame(keys), 'the pupil page at the moment');
+          await page.press('ArrowDown');
+          await waitIdle(page);
+          const script = await page.waitFor(() => {
+            const c = window.gaikakuClass, log = window.gaikaku.log;
+            return c.sent === c.moment + log && log.length > 0 && window.gaikaku.waiting ? c.sent : null;
+          }, undefined, { timeout: BROKER_MS, what: 'the pupil page to have its keys stored' });
+          assert.ok(script.startsWith(keys), `the pupil's script opens with the moment: ${script}`);
+          await assertSeats(teacher, { 8: script }, 'a pupil opened at the moment');
+          assertSameFrame(await canvasFrame(teacher, 'figure[data-seat="8"] canvas'), await canvasFrame(page),
+            'the pupil page\'s own picture');
+        } finally {
+          await page.close();
+        }
+      } finally {
+        await teacher.close();
+      }
+    }
+  });
+
+  // A pupil that says it left (as a page does when closed) and one whose network is cut, which
+  // says nothing more: each marked offline on the teacher's screen, by the presence its pupil
+  // said or by the teacher's own rule for a device gone quiet (its record says when it marked,
+  // and the pupil's last word), and unmarked once heard from again.
+  test('a pupil gone is marked offline on the teacher\'s screen and unmarked when back', async () => {
+    const [, theClass] = broker.classes;
+    const network = await networkTo(broker.servers);
+    const teacher = await teacherBrowser.open(teacherUrl(theClass), { width: 1024, height: 768 });
+    const said = await simulatedPupil(broker.servers, theClass.code, 2);
+    const page = await pupilBrowser.open(`${webUrl}#class=${theClass.code}&seat=4&nats=${encodeURIComponent(network.servers)}`,
+      { width: 1024, height: 768 });
+    // The teacher's marks once they are as wanted: seat to offline, its caption and the figure's look.
+    const marked = (want, what) => teacher.waitFor((w) => {
+      const g = window.gaikaku;
+      const seen = Object.fromEntries(Object.keys(w).map((seat) => {
+        const figure = document.querySelector(`figure[data-seat="${seat}"]`);
+        return [seat, figure && [!!g.offline[seat], figure.classList.contains('offline'),
+          figure.querySelector('figcaption').textContent.includes('オフライン')]];
+      }));
+      return Object.entries(w).every(([seat, off]) => seen[seat]?.every((v) => v === off)) ? g.marks : null;
+    }, want, { timeout: BROKER_MS + 30000, what: `the teacher's marks ${what}` }).catch(async (error) => {
+      error.message += `; the teacher's record: ${JSON.stringify(await teacher.evaluate(() => ({
+        offline: window.gaikaku.offline, marks: window.gaikaku.marks, state: window.gaikaku.state })))}`;
+      throw error;
+    });
+    try {
+      said.type('2{right}');
+      await said.sync();
+      await said.present(true);
+      await page.waitFor(() => window.gaikakuClass?.state === 'online', undefined, { timeout: BROKER_MS, what: 'the pupil page to join' });
+      await waitIdle(page);
+      await page.press('Digit3');
+      await waitIdle(page);
+      await page.waitFor(() => window.gaikakuClass.sent === window.gaikaku.log && window.gaikaku.log.length > 0 ? true : null,
+        undefined, { timeout: BROKER_MS, what: 'the pupil page to have its keys stored' });
+      await marked({ 2: false, 4: false }, 'with both pupils here');
+
+      await said.present(false);
+      const saidMarks = await marked({ 2: true, 4: false }, 'after a pupil said it left');
+      assert.equal(saidMarks[2].why, 'said');
+      await said.present(true);
+      await marked({ 2: false, 4: false }, 'after that pupil came back');
+
+      network.cut();
+      await page.waitFor(() => window.gaikakuClass.state === 'offline', undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to see its network gone' });
+      const quietMarks = await marked({ 4: true }, 'after a pupil\'s network was cut');
+      const quietMs = await teacher.evaluate(() => window.gaikaku.quietMs);
+      assert.equal(quietMarks[4].why, 'quiet');
+      assert.ok(quietMarks[4].at - quietMarks[4].heard > quietMs,
+        `marked ${quietMarks[4].at - quietMarks[4].heard} ms after the pupil's last word, not past ${quietMs} ms`);
+      network.restore();
+      await page.waitFor(() => window.gaikakuClass.state === 'online', undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to be back' });
+      // (The pupil in node, which said it was here only once, has gone quiet meanwhile.)
+      await marked({ 4: false }, 'after its network came back');
+    } finally {
+      await page.close();
+      await said.close();
+      await teacher.close();
+      await network.close();
     }
   });
 });

@@ -10,16 +10,22 @@
 // the style and layout the page forces before its first frame, but not the bare page's, which
 // runs later, in the display frame. Measured as painted, both pages pay for their first style,
 // layout and paint. This does not loosen the bound; it applies it to the same thing on both sides.
-// Usage: [GAIKAKU_ENGINE=firefox] node startup.mjs [RUNS] [--phases] [--beside=OTHER.html]
+// Usage: [GAIKAKU_ENGINE=firefox] node --experimental-websocket startup.mjs [RUNS] [--phases]
+//          [--beside=OTHER.html] [--class]
 //   (GAIKAKU_PAGE names the page; see helpers.mjs)
+//   --class   also serves the site (GAIKAKU_SITE, GAIKAKU_CLASS_FILES) on loopback beside a
+//             nats-server of its own, and loads in the same turns the site's page and the same
+//             page joined to a class (#class=CODE&seat=1: class/class.js loaded and connecting),
+//             in a browser set up as the site's tests set it up, and prints the pupil's page
+//             beside the plain one
 //   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
 //             prints its medians and ratios beside this one's
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
 //             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg, tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { engine, launchBrowser, pagePath, pageUrl } from './helpers.mjs';
@@ -27,6 +33,7 @@ import { engine, launchBrowser, pagePath, pageUrl } from './helpers.mjs';
 const args = process.argv.slice(2);
 const runs = Number(args.find((a) => /^\d+$/.test(a)) ?? 15);
 const phases = args.includes('--phases');
+const withClass = args.includes('--class');
 const beside = args.find((a) => a.startsWith('--beside='))?.slice('--beside='.length);
 const bytes = readFileSync(pagePath);
 // The bounds the page is held to, as ratios to the bare page's medians.
@@ -153,7 +160,7 @@ async function load(browser, url) {
         received: navigation.responseEnd, parsed: navigation.domInteractive, key: marks['gaikaku-key'],
         answered: answer.startTime, marks,
       };
-    }, undefined, { what: 'the first key\'s answer painted' });
+    }, undefined, { what: `the first key's answer painted (${url.slice(0, 80)})` });
   } finally {
     await page.close();
   }
@@ -164,9 +171,37 @@ const browser = await launchBrowser();
 // A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
 const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
 const linkUrl = `${pageUrl}#keys=${encodeURIComponent(linkScript)}`;
-const samples = { page: [], bare: [], marked: [], link: [], beside: [] };
+const samples = { page: [], bare: [], marked: [], link: [], beside: [], site: [], class: [] };
+// The site served with a class, for --class: a broker, the web server, the two addresses.
+let served = null;
+if (withClass) {
+  const { startBroker } = await import('./class-parts.mjs');
+  const { serveClassSite } = await import('../class/web-server.mjs');
+  const here = dirname(fileURLToPath(import.meta.url));
+  const broker = await startBroker(1);
+  const web = await serveClassSite({
+    site: resolve(process.env.GAIKAKU_SITE ?? join(here, '../../build/web/site')),
+    classFiles: resolve(process.env.GAIKAKU_CLASS_FILES ?? join(here, '../../build/web/class')),
+    classJson: { nats: broker.servers },
+  });
+  const root = `http://127.0.0.1:${web.address().port}/`;
+  const { launchSite } = await import('./drivers/index.mjs');
+  served = {
+    browser: await launchSite(),
+    site: `${root}index.html`, class: `${root}index.html#class=${broker.classes[0].code}&seat=1`,
+    stop: async () => {
+      await served.browser.close();
+      await new Promise((done) => { web.closeAllConnections(); web.close(done); });
+      await broker.stop();
+    },
+  };
+}
 try {
   for (let i = 0; i < runs; i++) {
+    if (served) {
+      samples.site.push(await load(served.browser, served.site));
+      samples.class.push(await load(served.browser, served.class));
+    }
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
     samples.link.push(await load(browser, linkUrl));
@@ -175,6 +210,7 @@ try {
   }
 } finally {
   await browser.close();
+  await served?.stop();
   rmSync(dir, { recursive: true, force: true });
 }
 
@@ -224,6 +260,14 @@ if (beside) {
     `painted median ${ms(other)}, first key answered ${ms(otherAnswered)} (key to answer painted ` +
     `${ms(otherLatency)}); ratios to the bare page ${(other / median(of('bare', 'frame'))).toFixed(2)} and ` +
     `${(otherAnswered / median(bareAnswered)).toFixed(2)}; its own mark ${ratio('beside', 'mark').toFixed(2)}`);
+}
+if (served) {
+  const site = median(of('site', 'frame')), joined = median(of('class', 'frame'));
+  const siteKey = median(of('site', 'answered')), joinedKey = median(of('class', 'answered'));
+  console.log(`the site's page served on loopback, and the same page joined to a class, the same loads in turn: ` +
+    `first frame painted median ${ms(site)} and ${ms(joined)} (class / plain ${(joined / site).toFixed(2)}); ` +
+    `first key answered ${ms(siteKey)} and ${ms(joinedKey)} (${(joinedKey / siteKey).toFixed(2)}); key to answer ` +
+    `painted ${ms(median(latency('site')))} and ${ms(median(latency('class')))}`);
 }
 const linked = of('link', 'frame');
 console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +

@@ -174,7 +174,7 @@ function watch(page, log) {
 // Opens a page served over http from the loopback address, in a browser with a profile of its
 // own (service workers and the installability check need one that is not incognito). Anything
 // not from the loopback server is refused, and recorded.
-export async function openSite(url, { width = 1280, height = 900, scale = 1, touch = false } = {}) {
+export async function openSite(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'gaikaku-chromium-'));
   let context;
   try {
@@ -195,7 +195,7 @@ export async function openSite(url, { width = 1280, height = 900, scale = 1, tou
     log.refused.push(requested);
     return route.abort();
   });
-  await context.addInitScript(recorder);
+  for (const script of [recorder, ...initScripts]) await context.addInitScript(script);
   const page = context.pages()[0] ?? await context.newPage();
   watch(page, log);
   const driverPage = new ChromiumPage(engine, context, page, log);
