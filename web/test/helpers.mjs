@@ -37,7 +37,9 @@ export async function retryingEngineFailure(t, check) {
     return await check(t);
   } catch (error) {
     if (!isEngineFailure(error)) throw error;
-    const reason = `${error.name}: ${error.message.split('\n')[0] || '(no message)'}`;
+    // Where in the tests the engine failed: the first line of the stack outside node_modules.
+    const where = (error.stack ?? '').split('\n').slice(1).find((line) => /\.mjs:\d+/.test(line) && !/node_modules/.test(line));
+    const reason = `${error.name}: ${error.message.split('\n')[0] || '(no message)'}${where ? `, ${where.trim()}` : ''}`;
     t.diagnostic(`retried once: ${engine.name} failed itself, not the check (${reason})`);
     return check(t);
   }
