@@ -11,6 +11,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 native=$root/build/bench
 windows=$root/build/windows
 runs=${1:-50}
+# The figures are medians and 10 % / 90 % points: they need two runs at least.
+if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 2 ]; then
+  echo "bench-windows.sh: RUNS must be a whole number of at least 2, not '$runs'" >&2
+  exit 2
+fi
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 
 if [ "${2:-}" != --in-x ]; then
@@ -30,8 +35,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Wine in a prefix of its own, as the window tests make theirs; output to files, never a pipe.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
+# Wine in a prefix of its own, as the window tests make theirs (its server's folder in the work
+# folder too, not left in /tmp); output to files, never a pipe.
+export TMPDIR=$work HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
   XDG_CACHE_HOME=$work/home/.cache WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all \
   WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$HOME" "$WINEPREFIX"
