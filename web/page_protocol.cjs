@@ -12,8 +12,8 @@ const fs = require('fs');
 const [out, ...enums] = process.argv.slice(2);
 const lines = [
   '// The numbers the page shares with its program, made from the C++ headers by page_protocol.cjs.'];
-for (const spec of enums) {
-  const [header, name, prefix, names] = spec.split(':');
+for (const wanted of enums) {
+  const [header, name, prefix, names] = wanted.split(':');
   const text = fs.readFileSync(header, 'utf8').replace(/\/\/.*$/gm, '').replace(/\/\*[\s\S]*?\*\//g, '');
   if (name.startsWith('=')) {
     const constant = new RegExp(`constexpr int ${name.slice(1)} = (-?\\d+);`).exec(text);

@@ -111,21 +111,39 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
   });
 });
 
+// A classroom for the teacher's tests: a broker of its own for `classes` classes, the site
+// served beside it, and a browser each for the teacher and the pupils. Whatever was started is
+// ended again if a later part does not start.
+async function openClassroom(classes) {
+  const room = {};
+  try {
+    room.broker = await startBroker(classes);
+    room.web = await serveClassSite({ site, classFiles, classJson: { nats: room.broker.servers } });
+    room.webUrl = `http://127.0.0.1:${room.web.address().port}/`;
+    room.teacherBrowser = await launchSite();
+    room.pupilBrowser = await launchSite();
+    return room;
+  } catch (error) {
+    await closeClassroom(room);
+    throw error;
+  }
+}
+async function closeClassroom(room) {
+  if (!room) return;
+  const { broker, web, teacherBrowser, pupilBrowser } = room;
+  await teacherBrowser?.close();
+  await pupilBrowser?.close();
+  if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
+  await broker?.stop();
+}
+
 describe('the teacher\'s page', () => {
-  let broker, web, webUrl, teacherBrowser, pupilBrowser;
+  let broker, web, webUrl, teacherBrowser, pupilBrowser, room;
   before(async () => {
-    broker = await startBroker(3);
-    web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
-    webUrl = `http://127.0.0.1:${web.address().port}/`;
-    teacherBrowser = await launchSite();
-    pupilBrowser = await launchSite();
+    room = await openClassroom(3);
+    ({ broker, web, webUrl, teacherBrowser, pupilBrowser } = room);
   });
-  after(async () => {
-    await teacherBrowser?.close();
-    await pupilBrowser?.close();
-    if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
-    await broker?.stop();
-  });
+  after(() => closeClassroom(room));
 
   // The broker's address comes from class.json, as from the class server.
   const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
@@ -320,20 +338,12 @@ describe('the teacher\'s page', () => {
 // The teacher's join code and offline marks, on a broker of their own (a broker's JetStream
 // store holds three classes' streams).
 describe('the teacher\'s join code and offline marks', () => {
-  let broker, web, webUrl, teacherBrowser, pupilBrowser;
+  let broker, web, webUrl, teacherBrowser, pupilBrowser, room;
   before(async () => {
-    broker = await startBroker(2);
-    web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
-    webUrl = `http://127.0.0.1:${web.address().port}/`;
-    teacherBrowser = await launchSite();
-    pupilBrowser = await launchSite();
+    room = await openClassroom(2);
+    ({ broker, web, webUrl, teacherBrowser, pupilBrowser } = room);
   });
-  after(async () => {
-    await teacherBrowser?.close();
-    await pupilBrowser?.close();
-    if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
-    await broker?.stop();
-  });
+  after(() => closeClassroom(room));
 
   const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
 
