@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstddef>
-#include <vector>
 
 #include "window/placement.h"
 
@@ -99,34 +97,6 @@ TEST(LogicalLengthOnPicture, TheGrabRadiusShrinksAsThePictureGrows) {
   EXPECT_FLOAT_EQ(radius({1024, 768}, 1), 15);
   EXPECT_FLOAT_EQ(radius({1280, 800}, 2), 24);  // high density: 24 logical px = 48 device px
   EXPECT_TRUE(std::isnan(radius({0, 0}, 1)));
-}
-
-TEST(LargestPictureArea, PicksTheAreaThatShowsThePictureLargest) {
-  const Size areas[] = {{1280, 600}, {1100, 800}, {1280, 700}};
-  EXPECT_EQ(LargestPictureArea(areas), 2U);
-  EXPECT_EQ(LargestPictureArea({}), 0U);
-}
-
-TEST(LargestPictureArea, OfAreasThatShowThePictureEquallyLargeTheFirstWins) {
-  struct Case {
-    const char* name;
-    std::vector<Size> areas;
-    std::size_t chosen;
-  };
-  // 1280 x 800 and 1300 x 820 both show it 1280 x 800 (twice its size, bars around the second).
-  const Case cases[] = {
-      {"two equal", {{1280, 800}, {1300, 820}}, 0},
-      {"the same two the other way", {{1300, 820}, {1280, 800}}, 0},
-      {"equal after a smaller one", {{1100, 800}, {1280, 800}, {1300, 820}}, 1},
-      {"equal around a smaller one", {{1280, 800}, {1100, 800}, {1300, 820}}, 0},
-      {"equal, then a larger one", {{1280, 800}, {1300, 820}, {1400, 875}}, 2},
-      {"the same area twice", {{1024, 700}, {1024, 700}}, 0},
-      {"none shows it at all", {{0, 0}, {0, 0}}, 0},
-      {"one alone", {{0, 0}}, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LargestPictureArea(c.areas), c.chosen) << c.name;
-  }
 }
 
 }  // namespace

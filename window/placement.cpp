@@ -29,19 +29,6 @@ Size InitialWindowSize(Size usable) {
   return {std::max(fit.width, kSurfaceWidth), std::max(fit.height, kSurfaceHeight)};
 }
 
-std::size_t LargestPictureArea(std::span<const Size> areas) {
-  std::size_t best = 0;
-  int bestWidth = -1;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const int width = FitPicture(areas[i].width, areas[i].height).width;
-    if (width > bestWidth) {
-      best = i;
-      bestWidth = width;
-    }
-  }
-  return best;
-}
-
 Point PointerOnPicture(float x, float y, const WindowGeometry& geometry, const PictureLayout& layout) {
   if (!Shown(layout) || !(geometry.devicePerUnit > 0)) return {kNotANumber, kNotANumber};
   const double deviceX = (static_cast<double>(x) + 0.5) * geometry.devicePerUnit - layout.x;

@@ -1,9 +1,6 @@
 // Where the picture stands in a window, the window's first size, and window points on the picture.
 #pragma once
 
-#include <cstddef>
-#include <span>
-
 #include "console/console.h"
 #include "window/picture_fit.h"
 
@@ -28,10 +25,6 @@ PictureLayout LayOutPicture(Size output);
 // The window's size when it opens: the picture's size by the scaling rule within 90 % of the
 // desktop's usable area, and never smaller than the picture itself.
 Size InitialWindowSize(Size usable);
-
-// Of several areas a page could leave to the picture, the one that shows it largest (the first
-// of equals); 0 when there are none.
-std::size_t LargestPictureArea(std::span<const Size> areas);
 
 // A window as the window session sees it: the area the picture is placed in, in device pixels,
 // and the units the platform reports pointer positions in.
