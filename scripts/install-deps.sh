@@ -32,3 +32,8 @@ echo "Installing: ${missing[*]}"
 apt=(apt-get -o DPkg::Lock::Timeout=900)
 "${sudo[@]}" "${apt[@]}" update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -q "${missing[@]}"
+# The tests run nginx of their own on loopback; Debian's package also starts its own service on
+# port 80 of every address where systemd runs: stopped and disabled again when installed here.
+if [[ " ${missing[*]} " == *" nginx "* ]] && [ -d /run/systemd/system ]; then
+  "${sudo[@]}" systemctl disable --now nginx || true
+fi
