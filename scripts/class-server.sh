@@ -3,7 +3,11 @@
 # and a web server for dist/site/ (and dist/class/ as its class/), both on the loopback address unless told the school's address;
 # prints "teacher: URL" (the teacher's page) and "pupils: URL" (the join address its QR code
 # shows) on standard output, and stops both, leaving nothing behind, on SIGTERM or Ctrl+C.
-# Usage: scripts/class-server.sh [--host ADDRESS] [--port N] [--ws-port N]   (after scripts/dist.sh)
+# Usage: scripts/class-server.sh [--host ADDRESS] [--port N] [--ws-port N] [--store DIR] [--public URL]
+#   (after scripts/dist.sh)
+#   --store DIR keeps the class (its codes, its streams) in DIR across restarts instead of a
+#   temporary folder removed at the end; --public https://HOST/ prints the addresses under it and
+#   tells the pages the broker is at wss://HOST/nats (behind deploy/nginx-gaikaku-class.conf).
 #   GAIKAKU_CLASS_HOST=ADDRESS is --host; GAIKAKU_CLASS_SITE and GAIKAKU_CLASS_FILES serve
 #   other folders in place of dist/site and dist/class.
 set -euo pipefail

@@ -8,7 +8,7 @@ run_packages=(g++ cmake ninja-build pkg-config libsdl2-dev nats-server)
 test_packages=("${run_packages[@]}" libpng-dev libsimde-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool openbox wmctrl numlockx x11-utils imagemagick desktop-file-utils
   ibus ibus-anthy dbus-x11 python3-gi
-  emscripten chromium firefox-esr webkit2gtk-driver time zbar-tools
+  emscripten chromium firefox-esr webkit2gtk-driver time zbar-tools nginx openssl
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64
   python3 python3-pytest python3-pytest-xdist python3-numpy python3-pil)
 
@@ -32,3 +32,8 @@ echo "Installing: ${missing[*]}"
 apt=(apt-get -o DPkg::Lock::Timeout=900)
 "${sudo[@]}" "${apt[@]}" update -q
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${apt[@]}" install -y -q "${missing[@]}"
+# The tests run nginx of their own on loopback; Debian's package also starts its own service on
+# port 80 of every address where systemd runs: stopped and disabled again when installed here.
+if [[ " ${missing[*]} " == *" nginx "* ]] && [ -d /run/systemd/system ]; then
+  "${sudo[@]}" systemctl disable --now nginx || true
+fi

@@ -5,7 +5,8 @@
 // second and time spent drawing.
 // Usage: node --experimental-websocket bench/class/run.mjs   (after scripts/test-web.sh has
 //   built build/web/site and build/web/class; CLASS_PUPILS, CLASS_RATE, CLASS_SECONDS in the
-//   environment)
+//   environment; CLASS_VIA=nginx: the teacher's page and the pupils through nginx and TLS,
+//   bench/class/via-nginx.mjs)
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -25,14 +26,17 @@ const MOVES = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2'];
 
 const broker = await startBroker(1);
 const web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
+const proxy = process.env.CLASS_VIA === 'nginx' ? await (await import('./via-nginx.mjs')).viaNginx(web, broker.servers) : null;
+const servers = proxy?.nats ?? broker.servers;
 const browser = await launchSite();
 const [theClass] = broker.classes;
-const url = `http://127.0.0.1:${web.address().port}/class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}&trace`;
-const teacher = await browser.open(url, { width: 1920, height: 1080 });
+const url = `${proxy?.origin ?? `http://127.0.0.1:${web.address().port}/`}class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}&trace` +
+  (proxy ? `&nats=${encodeURIComponent(servers)}` : '');
+const teacher = await browser.open(url, { width: 1920, height: 1080, args: proxy?.chromiumArgs });
 const pupils = [];
 try {
   await teacher.waitFor(() => window.gaikaku.state === 'online', undefined, { timeout: 30000, what: 'the teacher online' });
-  for (let seat = 1; seat <= PUPILS; seat++) pupils.push(await simulatedPupil(broker.servers, theClass.code, seat));
+  for (let seat = 1; seat <= PUPILS; seat++) pupils.push(await simulatedPupil(servers, theClass.code, seat));
   const typed = [];  // [seat, script length, epoch ms]
   const started = Date.now();
   const framesBefore = await teacher.evaluate(() => window.gaikaku.frames);
@@ -68,7 +72,7 @@ try {
     return drawn[1] - at;
   }).sort((a, b) => a - b);
   const pct = (p) => latencies[Math.min(latencies.length - 1, Math.floor(p * latencies.length))].toFixed(1);
-  console.log(`${PUPILS} pupils x ${RATE} keys/s x ${SECONDS} s: ${typed.length} keys, every script exact on the teacher: ${exact}` +
+  console.log(`${proxy ? 'through nginx and TLS: ' : ''}${PUPILS} pupils x ${RATE} keys/s x ${SECONDS} s: ${typed.length} keys, every script exact on the teacher: ${exact}` +
     `, refused ${JSON.stringify(g.refused)}`);
   console.log(`key typed to thumbnail drawn: p50 ${pct(0.5)} ms, p99 ${pct(0.99)} ms, max ${latencies.at(-1).toFixed(1)} ms`);
   console.log(`teacher page: ${((g.frames - framesBefore) / elapsed).toFixed(1)} frames/s over ${elapsed.toFixed(1)} s; ` +
@@ -79,5 +83,6 @@ try {
   await teacher.close();
   await browser.close();
   await new Promise((done) => { web.closeAllConnections(); web.close(done); });
+  await proxy?.stop();
   await broker.stop();
 }

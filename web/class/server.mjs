@@ -2,9 +2,15 @@
 // listener and JetStream in a run folder of its own, and a web server for the site folder; prints
 // the teacher's address (class/teacher.html) and the pupils' join address, and on SIGTERM or Ctrl+C stops both and
 // removes the run folder. Node 20 needs --experimental-websocket (the NATS client's WebSocket).
-// Usage: node server.mjs SITE_DIR CLASS_DIR [--host ADDRESS] [--port N] [--ws-port N]
+// Usage: node server.mjs SITE_DIR CLASS_DIR [--host ADDRESS] [--port N] [--ws-port N] [--store DIR]
+//   [--public URL]
+//   --store DIR: the run folder is DIR (made if missing), kept when the server stops; the class
+//     (its code and the teacher's key) is kept in DIR/codes.json and taken again at the next
+//     start, so its addresses and its streams outlive a restart. Removing DIR removes the class.
+//   --public URL: the site as the pupils reach it (a reverse proxy's https://HOST/): the printed
+//     addresses are under URL, and class.json names the broker at URL's nats (wss://HOST/nats).
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -39,7 +45,10 @@ function freePort() {
   });
 }
 
-const run = mkdtempSync(join(tmpdir(), 'gaikaku-class-'));
+const store = option('--store', null);
+const publicSite = option('--public', null);
+const run = store ? resolve(store) : mkdtempSync(join(tmpdir(), 'gaikaku-class-'));
+if (store) mkdirSync(run, { recursive: true, mode: 0o700 });
 let broker = null, web = null, stopping = false;
 
 async function stop(code) {
@@ -51,14 +60,39 @@ async function stop(code) {
     broker.kill('SIGTERM');
     await exited;
   }
-  rmSync(run, { recursive: true, force: true });
+  if (!store) rmSync(run, { recursive: true, force: true });
   process.exit(code);
 }
 process.on('SIGTERM', () => stop(0));
 process.on('SIGINT', () => stop(0));
 
-async function main() {
+// The class kept in the store, or a new one (kept there when there is a store).
+function theRunsClass() {
+  const kept = join(run, 'codes.json');
+  if (store && existsSync(kept)) {
+    const theClass = JSON.parse(readFileSync(kept, 'utf8'));
+    if (/^[a-z2-9]{10}$/.test(theClass.code) && /^[a-z2-9]{26}$/.test(theClass.teacherKey)) return theClass;
+    throw new Error(`${kept} holds no class: remove it for a new class`);
+  }
   const theClass = newClass();
+  if (store) writeFileSync(kept, JSON.stringify(theClass), { mode: 0o600 });
+  return theClass;
+}
+
+// Where the pages reach the site and the broker under --public (null without it: this server's
+// own addresses).
+function publicAddresses() {
+  if (!publicSite) return { origin: null, nats: null };
+  const site = new URL(publicSite.endsWith('/') ? publicSite : `${publicSite}/`);
+  if (!/^https?:$/.test(site.protocol)) throw new Error(`--public ${publicSite}: not an http(s) address`);
+  const nats = new URL('nats', site);
+  nats.protocol = site.protocol === 'https:' ? 'wss:' : 'ws:';
+  return { origin: site.href, nats: nats.href };
+}
+
+async function main() {
+  const seen = publicAddresses();
+  const theClass = theRunsClass();
   const wsPort = Number(option('--ws-port', '0')) || await freePort();
   const config = join(run, 'nats.conf');
   writeFileSync(config, serverConfig({ classes: [theClass], host, wsPort, storeDir: join(run, 'jetstream') }));
@@ -78,8 +112,8 @@ async function main() {
   const nats = `ws://${host.includes(':') ? `[${host}]` : host}:${wsPort}`;
   await setUpClass(nats, theClass);
 
-  web = await serveClassSite({ site, classFiles, classJson: { nats }, host, port: webPort });
-  const origin = `http://${host.includes(':') ? `[${host}]` : host}:${web.address().port}/`;
+  web = await serveClassSite({ site, classFiles, classJson: { nats: seen.nats ?? nats }, host, port: webPort });
+  const origin = seen.origin ?? `http://${host.includes(':') ? `[${host}]` : host}:${web.address().port}/`;
   process.stdout.write(`teacher: ${origin}class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}\n`);
   process.stdout.write(`pupils: ${origin}#class=${theClass.code}\n`);
 }

@@ -171,16 +171,17 @@ function watch(page, log) {
   page.on('crash', () => log.problems.push('page crashed'));
 }
 
-// Opens a page served over http from the loopback address, in a browser with a profile of its
-// own (service workers and the installability check need one that is not incognito). Anything
-// not from the loopback server is refused, and recorded.
-export async function openSite(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [] } = {}) {
+// Opens a page served over http (or https) from the loopback address, in a browser with a
+// profile of its own (service workers and the installability check need one that is not
+// incognito). Anything not from the loopback server is refused, and recorded. `args`: more of
+// Chromium's flags (a certificate's pin for https, say).
+export async function openSite(url, { width = 1280, height = 900, scale = 1, touch = false, initScripts = [], args = [] } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'gaikaku-chromium-'));
   let context;
   try {
     context = await chromium.launchPersistentContext(profile, {
       executablePath: findChromium(),
-      args: ['--disable-gpu', '--disable-quic'],
+      args: ['--disable-gpu', '--disable-quic', ...args],
       viewport: { width, height }, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
     });
   } catch (error) {
@@ -191,7 +192,7 @@ export async function openSite(url, { width = 1280, height = 900, scale = 1, tou
   const log = { requests: [], refused: [], problems: [] };
   await context.route('**/*', (route) => {
     const requested = route.request().url();
-    if (/^(http:\/\/127\.0\.0\.1[:/]|data:|blob:)/.test(requested)) return route.continue();
+    if (/^(https?:\/\/127\.0\.0\.1[:/]|data:|blob:)/.test(requested)) return route.continue();
     log.refused.push(requested);
     return route.abort();
   });
