@@ -52,9 +52,12 @@ const pidAlive = (pid) => {
 
 describe('the class server', { skip: engine.name !== 'chromium' && 'needs no browser: run once, with chromium' }, () => {
   test('scripts/class-server.sh prints the two addresses, keeps pupils apart and stops leaving nothing', async () => {
-    const before = new Set(readdirSync(tmpdir()));
+    // A temporary folder of its own: the brokers of other test files running at the same time
+    // make folders of theirs in the system's.
+    const scratch = mkdtempSync(join(tmpdir(), 'gaikaku-server-test-'));
     const server = spawn(join(repo, 'scripts/class-server.sh'), [], {
-      env: { ...process.env, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles }, stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, TMPDIR: scratch, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles },
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
     let errors = '';
     server.stderr.on('data', (chunk) => { errors += chunk; });
@@ -103,10 +106,10 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
       server.kill('SIGTERM');
       assert.deepEqual(await exited, { code: 0, signal: null }, `the class server's end; stderr: ${errors}`);
       assert.equal(pidAlive(brokerPid), false, 'nats-server stopped with it');
-      const left = readdirSync(tmpdir()).filter((name) => !before.has(name) && name.startsWith('gaikaku-class-'));
-      assert.deepEqual(left, [], 'nothing left in the temporary folder');
+      assert.deepEqual(readdirSync(scratch), [], 'nothing left in the temporary folder');
     } finally {
       server.kill('SIGKILL');
+      rmSync(scratch, { recursive: true, force: true });
     }
   });
 });
