@@ -1,6 +1,7 @@
 // The teacher's 全員を止める / つづける through a real nats-server on loopback: a stopped pupil
 // page says so over its picture and takes none of the lesson's keys, pointers or history steps
-// (its own log and picture say so), a page joining while stopped is stopped too, and after
+// (its own log and picture say so), a page joining while stopped is stopped too, the teacher's
+// page reloaded keeps it so, and after
 // つづける the teacher draws exactly the pupil's keys; a pupil may not stop the class, and a stop
 // the teacher no longer repeats lapses at its hold (the page's own record of when).
 import assert from 'node:assert/strict';
@@ -126,6 +127,19 @@ describe('stopping the class', () => {
       await seen(late, { keydown: 1 }, 'the late page, stopped');
       await waitIdle(late);
       assert.equal(keysOf(await late.evaluate(() => window.gaikaku.log)), '', 'the late page\'s log while stopped');
+
+      // The teacher's page reloaded keeps the class stopped: its pupils never went on.
+      const stoppedAt = await first.evaluate(() => window.gaikakuClass.stoppedAt);
+      await teacher.goto('about:blank');
+      await teacher.goto(teacherUrl(theClass));
+      const again = await teacher.waitFor(() => window.gaikaku?.stop?.stopped && window.gaikaku.stop.said >= 1 &&
+        document.querySelector('#class-stop button')?.textContent === 'つづける' ? window.gaikaku.stop : null, undefined,
+      { timeout: BROKER_MS, what: 'the reloaded teacher\'s page to keep the class stopped' });
+      // A word heard after the new page's first (the old page's last went out before the reload).
+      await first.waitFor((at) => window.gaikakuClass.stopHeard > at, again.saidAt, { timeout: BROKER_MS,
+        what: 'the first pupil page to hear the reloaded teacher' });
+      assert.deepEqual(await first.evaluate(() => [window.gaikakuClass.stopped, window.gaikakuClass.stoppedAt, window.gaikakuClass.wentOn]),
+        [true, stoppedAt, null], 'the first pupil page across the teacher\'s reload');
 
       await teacher.click('#class-stop button');
       await teacher.waitFor(() => !window.gaikaku.stop.stopped && document.querySelector('#class-stop button').textContent === '全員を止める',
