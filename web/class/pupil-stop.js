@@ -30,6 +30,8 @@ export function followTeacher(connection, code, record) {
   const notice = makeNotice();
   (stage ?? document.body).appendChild(notice);
   const dimmed = [...document.querySelectorAll('.cluster, #history')];
+  // "Start again" after the lesson's end would begin a new run: not while stopped.
+  const restart = document.getElementById('restart');
   // Large: the text across most of the picture's width, whatever the layout.
   const fitText = () => {
     const width = notice.clientWidth || innerWidth;
@@ -42,6 +44,7 @@ export function followTeacher(connection, code, record) {
     record.stopped = stopped;
     notice.style.display = stopped ? 'flex' : 'none';
     for (const element of dimmed) element.style.opacity = stopped ? '0.35' : '';
+    if (restart) restart.disabled = stopped;
     if (stopped) fitText();
   }
   function goOn(by) {

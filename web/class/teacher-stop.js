@@ -22,7 +22,9 @@ export function classStop(connection, code, record) {
   const button = document.createElement('button');
   button.type = 'button';
   button.style.cssText = 'font-size:20px;padding:0.4em 1em;border-radius:6px;border:2px solid #888;cursor:pointer';
-  box.append(button);
+  const said = document.createElement('span');
+  said.style.cssText = 'margin-left:0.8em;font-size:16px;color:#f99';
+  box.append(button, said);
   (document.querySelector('header') ?? document.body).append(box);
 
   let repeat = 0, answer = 0;
@@ -42,6 +44,7 @@ export function classStop(connection, code, record) {
     button.setAttribute('aria-pressed', String(state.stopped));
     button.style.background = state.stopped ? '#c33' : '#eee';
     button.style.color = state.stopped ? '#fff' : '#111';
+    said.textContent = state.stopped ? '生徒の画面を止めています' : '';
   }
   function set(stopped) {
     state.stopped = stopped;

@@ -23,8 +23,8 @@ const stopped = () => !!(window.gaikakuClass && window.gaikakuClass.stopped);
 export function taking() { return !!running && !running.ended && !stopped(); }
 
 // Queues an event for the program's session and wakes its wait. Page events (a new window
-// size, a save) are answered after the end and in a stopped class too; keys and pointers are not. Moves that follow
-// each other are merged: only where the pointer has got to matters.
+// size, a save) are answered after the end and in a stopped class too; keys and pointers are
+// not. Moves that follow each other are merged: only where the pointer has got to matters.
 export function queue(event) {
   const run = running;
   if (!run || (!taking() && event[0] !== EVENT_FIT && event[0] !== EVENT_SAVE)) return;

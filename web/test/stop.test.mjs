@@ -58,6 +58,7 @@ describe('stopping the class', () => {
         covers: Math.abs(n.left - s.left) < 1 && Math.abs(n.top - s.top) < 1 && Math.abs(n.width - s.width) < 1 &&
           Math.abs(n.height - s.height) < 1,
         fontPx: parseFloat(getComputedStyle(notice).fontSize), stageWidth: s.width,
+        restartRefused: document.getElementById('restart').disabled,
       };
     });
   }
@@ -93,7 +94,7 @@ describe('stopping the class', () => {
       assert.ok(said.said >= 1, 'the teacher said it');
       const notice = await stopState(first, true, 'the first pupil page');
       assert.equal(notice.text, STOP_TEXT);
-      assert.ok(notice.shown && notice.covers, `the notice over the picture: ${JSON.stringify(notice)}`);
+      assert.ok(notice.shown && notice.covers && notice.restartRefused, `the notice over the picture: ${JSON.stringify(notice)}`);
       assert.ok(notice.fontPx >= notice.stageWidth * 0.8 / STOP_TEXT.length,
         `the notice's type across the picture: ${notice.fontPx} px on ${notice.stageWidth} px`);
       // What was typed before the stop is still sent; the picture and the log stay as they were.
@@ -146,7 +147,7 @@ describe('stopping the class', () => {
         undefined, { timeout: BROKER_MS, what: 'the teacher\'s page to let the class go on' });
       for (const [page, what] of [[first, 'the first pupil page'], [late, 'the late pupil page']]) {
         const going = await stopState(page, false, what);
-        assert.equal(going.shown, false, `${what}: the notice gone`);
+        assert.deepEqual([going.shown, going.restartRefused], [false, false], `${what}: the notice gone, "start again" back`);
         assert.equal((await page.evaluate(() => window.gaikakuClass.wentOn))?.by, 'teacher', `${what}: went on at the teacher's word`);
       }
       for (const code of ['ArrowLeft', 'ArrowUp']) {
