@@ -253,10 +253,13 @@ describe('stopping the class', () => {
       for (const text of refused) teacher.publish(subject, text);
       teacher.publish(subject, teacherMessage(true, MIN_STOP_HOLD_MS));
       await teacher.flush();
-      await stopState(page, true, 'the pupil page');
-      await stopState(page, false, 'the pupil page, its stop lapsed');
-      const c = await page.evaluate(() => window.gaikakuClass);
+      // Waited for in the page's record, which keeps the stop's times: the stop itself may be
+      // over before a look at the page.
+      const c = await page.waitFor(() => window.gaikakuClass.wentOn ? window.gaikakuClass : null, undefined,
+        { timeout: BROKER_MS, what: 'the pupil page to stop and go on' });
       assert.equal(c.wentOn.by, 'lapse');
+      assert.equal(c.stopped, false);
+      assert.ok(c.stoppedAt > 0 && c.stopHeard === c.stoppedAt, `one word heard: ${JSON.stringify(c)}`);
       assert.equal(c.stopHold, MIN_STOP_HOLD_MS);
       assert.ok(c.wentOn.at - c.stopHeard >= MIN_STOP_HOLD_MS, `went on ${c.wentOn.at - c.stopHeard} ms after the word`);
       assert.deepEqual([c.stopWords, c.stopRefused], [1, refused.length], 'the words taken and refused');
