@@ -4,8 +4,8 @@
 # private Xvfb screen) against the native replay tool: frames, keys, end and restart, layout,
 # no zoom, drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
-# a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages), and
-# behind Debian's nginx with TLS as a school runs it (Chromium);
+# a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages, stopping
+# the class), and behind Debian's nginx with TLS as a school runs it (Chromium);
 # the joining of the page's modules (no browser);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
@@ -70,8 +70,8 @@ for engine in "${engines[@]}"; do
     GAIKAKU_ENGINE=$engine node --experimental-websocket --test --test-concurrency="$jobs" --test-reporter=tap \
       --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
       fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
-      classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs thumbs.test.mjs save.test.mjs drivers.test.mjs \
-      nginx.test.mjs bundle.test.mjs || engine_status=$?
+      classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs stop.test.mjs thumbs.test.mjs save.test.mjs \
+      drivers.test.mjs nginx.test.mjs bundle.test.mjs || engine_status=$?
   else
     engine_status=1
   fi

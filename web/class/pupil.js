@@ -7,6 +7,7 @@ import { jetstream } from '@nats-io/jetstream';
 import {
   CODE, MAX_SEAT, PUPIL, keysMessage, newPupilId, newRunId, nextBatch, presenceMessage, pupilUser, subjects,
 } from './wire.js';
+import { followTeacher } from './pupil-stop.js';
 
 const BATCH_MS = 100;        // a batch at most this often
 const PRESENCE_MS = 10000;   // "still here", so the teacher can mark a device gone quiet
@@ -176,6 +177,8 @@ async function join() {
     }
   }
   js = jetstream(connection);
+  // Listening before the first presence, which the teacher answers with the class's stop.
+  followTeacher(connection, code, record);
   record.state = 'online';
   (async () => {
     for await (const s of connection.status()) {

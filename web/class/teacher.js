@@ -6,6 +6,7 @@
 import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 import { CODE, PUPIL, applyKeys, readKeys, readPresence, teacherInbox, teacherUser } from './wire.js';
+import { classStop } from './teacher-stop.js';
 
 const QUIET_MS = 25000;    // no word from a pupil for this long: marked offline
 const FRAME_BUDGET_MS = 12; // thumbnails redrawn per display frame, at most this long
@@ -304,6 +305,7 @@ async function start() {
       if (s.type === 'reconnect') record.state = 'online';
     }
   })();
+  const stop = classStop(connection, code, record);
   const js = jetstream(connection);
   const keysSubject = `gaikaku.${code}.*.keys`;
   // An empty stream has nothing to catch up with.
@@ -314,6 +316,7 @@ async function start() {
     (pupilId, m) => {
       const p = readPresence(m.string());
       if (!p) return void (record.refused.bad += 1);
+      stop.heard();
       heard(pupilId, p.on, Math.min(Date.now(), Math.floor(m.info.timestampNanos / 1e6)));
     });
 }

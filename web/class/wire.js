@@ -107,3 +107,34 @@ export function applyKeys(record, m, check) {
   record.script = script;
   return 'applied';
 }
+
+// The teacher's word to the whole class, on gaikaku.CODE.teacher (only the teacher may publish
+// there): { v, stop: true, hold } stops the class for `hold` ms unless said again before then;
+// { v, stop: false } lets it go on.
+export const teacherSubject = (code) => `gaikaku.${code}.teacher`;
+// The teacher says "stopped" again at least this often; a pupil not told again within the hold
+// goes on by itself (the teacher's page closed, say).
+export const STOP_REPEAT_MS = 2000;
+export const STOP_HOLD_MS = 15000;
+// The holds a pupil takes: shorter ones would lapse between two words, longer ones would keep a
+// class stopped long after its teacher's page has gone.
+export const MIN_STOP_HOLD_MS = 1000;
+export const MAX_STOP_HOLD_MS = 60000;
+
+export function teacherMessage(stop, hold = STOP_HOLD_MS) {
+  return JSON.stringify(stop ? { v: 1, stop: true, hold } : { v: 1, stop: false });
+}
+
+// A teacher's message: { stop, hold }, or null where it is not one of ours.
+export function readTeacher(text) {
+  let m;
+  try {
+    m = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!m || typeof m !== 'object' || m.v !== 1 || typeof m.stop !== 'boolean') return null;
+  if (!m.stop) return { stop: false, hold: 0 };
+  if (!Number.isInteger(m.hold) || m.hold < MIN_STOP_HOLD_MS || m.hold > MAX_STOP_HOLD_MS) return null;
+  return { stop: true, hold: m.hold };
+}

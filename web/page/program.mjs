@@ -16,15 +16,18 @@ export function newRun() {
 }
 // No program (a fault stopped it).
 export function dropRun() { running = null; }
+// Class hook: while the teacher has the class stopped (web/class/pupil-stop.js) the lesson
+// takes no keys, pointers or history steps.
+const stopped = () => !!(window.gaikakuClass && window.gaikakuClass.stopped);
 // Whether a program runs and takes keys and pointers.
-export function taking() { return !!running && !running.ended; }
+export function taking() { return !!running && !running.ended && !stopped(); }
 
 // Queues an event for the program's session and wakes its wait. Page events (a new window
-// size, a save) are answered after the end too; keys and pointers are not. Moves that follow
-// each other are merged: only where the pointer has got to matters.
+// size, a save) are answered after the end and in a stopped class too; keys and pointers are
+// not. Moves that follow each other are merged: only where the pointer has got to matters.
 export function queue(event) {
   const run = running;
-  if (!run || (run.ended && event[0] !== EVENT_FIT && event[0] !== EVENT_SAVE)) return;
+  if (!run || (!taking() && event[0] !== EVENT_FIT && event[0] !== EVENT_SAVE)) return;
   const events = run.events, last = events[events.length - 1];
   if ((event[0] === EVENT_KEY_DOWN || event[0] === EVENT_TYPE_KEY) && events.length >= KEY_LIMIT) return;
   if (last && event[0] === EVENT_MOVE && last[0] === EVENT_MOVE && last[3] === event[3] && last[4] === event[4]) {

@@ -13,19 +13,15 @@ import { fileURLToPath } from 'node:url';
 
 import { jetstream } from '@nats-io/jetstream';
 
-import { connectAs, networkTo, simulatedPupil, startBroker } from './class-parts.mjs';
+import { BROKER_MS, assertSeats, classFiles, closeClassroom, openClassroom, site } from './class-fixture.mjs';
+import { connectAs, networkTo, simulatedPupil } from './class-parts.mjs';
 import {
   assertSameFrame, canvasFrame, engine, randomSource, replayFrame, test, waitIdle,
 } from './helpers.mjs';
-import { launchSite } from './drivers/index.mjs';
-import { serveClassSite } from '../class/web-server.mjs';
 import { MAX_BATCH, keysMessage, newPupilId, subjects } from '../class/wire.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
-const site = resolve(process.env.GAIKAKU_SITE ?? join(repo, 'build/web/site'));
-const classFiles = resolve(process.env.GAIKAKU_CLASS_FILES ?? join(repo, 'build/web/class'));
-const BROKER_MS = 30000;
 
 // A random key script of a pupil editing a shape: the polygon's menu key, then moves.
 function randomScript(seed, count) {
@@ -114,32 +110,6 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
   });
 });
 
-// A classroom for the teacher's tests: a broker of its own for `classes` classes, the site
-// served beside it, and a browser each for the teacher and the pupils. Whatever was started is
-// ended again if a later part does not start.
-async function openClassroom(classes) {
-  const room = {};
-  try {
-    room.broker = await startBroker(classes);
-    room.web = await serveClassSite({ site, classFiles, classJson: { nats: room.broker.servers } });
-    room.webUrl = `http://127.0.0.1:${room.web.address().port}/`;
-    room.teacherBrowser = await launchSite();
-    room.pupilBrowser = await launchSite();
-    return room;
-  } catch (error) {
-    await closeClassroom(room);
-    throw error;
-  }
-}
-async function closeClassroom(room) {
-  if (!room) return;
-  const { broker, web, teacherBrowser, pupilBrowser } = room;
-  await teacherBrowser?.close();
-  await pupilBrowser?.close();
-  if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
-  await broker?.stop();
-}
-
 describe('the teacher\'s page', () => {
   let broker, web, webUrl, teacherBrowser, pupilBrowser, room;
   before(async () => {
@@ -151,29 +121,6 @@ describe('the teacher\'s page', () => {
   // The broker's address comes from class.json, as from the class server.
   const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
   const pupilUrl = ({ code }, seat) => `${webUrl}#class=${code}&seat=${seat}`;
-
-  // Waits until the teacher has every seat's keys and has drawn them, then compares each
-  // thumbnail with the replay tool's picture.
-  async function assertSeats(teacher, expected, what) {
-    const told = async (error) => {
-      const g = await teacher.evaluate(() => JSON.stringify({ ...window.gaikaku, seats: Object.fromEntries(
-        Object.entries(window.gaikaku.seats).map(([seat, keys]) => [seat, keys.length])) }));
-      error.message += `; the teacher's record: ${g}; wanted lengths ${JSON.stringify(Object.fromEntries(
-        Object.entries(expected).map(([seat, keys]) => [seat, keys.length])))}`;
-      throw error;
-    };
-    await teacher.waitFor((want) => {
-      const g = window.gaikaku;
-      if (!g || !g.caughtUp) return null;
-      return Object.entries(want).every(([seat, keys]) => g.seats[seat] === keys && g.shown[seat]?.length === keys.length);
-    }, expected, { timeout: BROKER_MS, what: `the teacher to show every seat (${what})` }).catch(told);
-    const seats = await teacher.evaluate(() => window.gaikaku.seats);
-    assert.deepEqual(Object.keys(seats).sort(), Object.keys(expected).sort(), `${what}: the seats the teacher has`);
-    for (const [seat, keys] of Object.entries(expected)) {
-      assertSameFrame(await canvasFrame(teacher, `figure[data-seat="${seat}"] canvas`), replayFrame(keys),
-        `${what}: seat ${seat}`);
-    }
-  }
 
   test('every thumbnail is the replay tool\'s picture of its pupil\'s keys, after a reload and a broker restart', async () => {
     const [theClass, otherClass] = broker.classes;
@@ -349,29 +296,6 @@ describe('the teacher\'s join code and offline marks', () => {
   after(() => closeClassroom(room));
 
   const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
-
-  // Waits until the teacher has every seat's keys and has drawn them, then compares each
-  // thumbnail with the replay tool's picture.
-  async function assertSeats(teacher, expected, what) {
-    const told = async (error) => {
-      const g = await teacher.evaluate(() => JSON.stringify({ ...window.gaikaku, seats: Object.fromEntries(
-        Object.entries(window.gaikaku.seats).map(([seat, keys]) => [seat, keys.length])) }));
-      error.message += `; the teacher's record: ${g}; wanted lengths ${JSON.stringify(Object.fromEntries(
-        Object.entries(expected).map(([seat, keys]) => [seat, keys.length])))}`;
-      throw error;
-    };
-    await teacher.waitFor((want) => {
-      const g = window.gaikaku;
-      if (!g || !g.caughtUp) return null;
-      return Object.entries(want).every(([seat, keys]) => g.seats[seat] === keys && g.shown[seat]?.length === keys.length);
-    }, expected, { timeout: BROKER_MS, what: `the teacher to show every seat (${what})` }).catch(told);
-    const seats = await teacher.evaluate(() => window.gaikaku.seats);
-    assert.deepEqual(Object.keys(seats).sort(), Object.keys(expected).sort(), `${what}: the seats the teacher has`);
-    for (const [seat, keys] of Object.entries(expected)) {
-      assertSameFrame(await canvasFrame(teacher, `figure[data-seat="${seat}"] canvas`), replayFrame(keys),
-        `${what}: seat ${seat}`);
-    }
-  }
 
   // Decodes a QR code drawn on a canvas of the page with zbar's reader.
   async function decodeCanvas(page, selector) {
