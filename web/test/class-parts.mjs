@@ -1,18 +1,26 @@
 // The class tests' real parts: a nats-server of their own on loopback ports of their own (its
-// configuration and JetStream files in a temporary folder, removed at the end), and pupils
-// simulated in node that speak the pupil page's messages (web/class/wire.js).
+// configuration and JetStream files in a temporary folder, removed at the end), pupils
+// simulated in node that speak the pupil page's messages (web/class/wire.js), and the classroom
+// of the teacher's tests (a broker, the site beside it, the teacher's and the pupils' browsers).
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 
 import { newClass, serverConfig } from '../class/nats-config.mjs';
 import { connectWhenUp, setUpClass } from '../class/setup.mjs';
+import { serveClassSite } from '../class/web-server.mjs';
+import { launchSite } from './drivers/index.mjs';
 import { keysMessage, newPupilId, newRunId, nextBatch, presenceMessage, pupilUser, subjects, teacherInbox, teacherUser } from '../class/wire.js';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const site = resolve(process.env.GAIKAKU_SITE ?? join(repo, 'build/web/site'));
+const classFiles = resolve(process.env.GAIKAKU_CLASS_FILES ?? join(repo, 'build/web/class'));
 
 function freePort() {
   return new Promise((done, reject) => {
@@ -149,4 +157,30 @@ export async function networkTo(servers) {
       relay.close(() => done());
     }),
   };
+}
+
+// A classroom for the teacher's tests: a broker of its own for `classes` classes, the site
+// served beside it, and a browser each for the teacher and the pupils. Whatever was started is
+// ended again if a later part does not start.
+export async function openClassroom(classes) {
+  const room = {};
+  try {
+    room.broker = await startBroker(classes);
+    room.web = await serveClassSite({ site, classFiles, classJson: { nats: room.broker.servers } });
+    room.webUrl = `http://127.0.0.1:${room.web.address().port}/`;
+    room.teacherBrowser = await launchSite();
+    room.pupilBrowser = await launchSite();
+    return room;
+  } catch (error) {
+    await closeClassroom(room);
+    throw error;
+  }
+}
+export async function closeClassroom(room) {
+  if (!room) return;
+  const { broker, web, teacherBrowser, pupilBrowser } = room;
+  await teacherBrowser?.close();
+  await pupilBrowser?.close();
+  if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
+  await broker?.stop();
 }
