@@ -19,7 +19,7 @@ export function installBig(tools) {
   view.id = 'big';
   view.className = 'tool-view';
   view.hidden = true;
-  view.innerHTML = '<div class="tool-bar"><button type="button" id="big-back">もどる</button>'
+  view.innerHTML = '<div class="tool-bar"><button type="button" id="big-back">一覧へもどる</button>'
     + '<span id="big-seat" class="seat-number"></span><span id="big-said"></span></div>';
   document.body.append(view);
   const seatText = view.querySelector('#big-seat');

@@ -14,7 +14,7 @@ export function installCompare(tools) {
   view.id = 'compare';
   view.className = 'tool-view';
   view.hidden = true;
-  view.innerHTML = '<div class="tool-bar"><button type="button" id="compare-back">もどる</button></div><div id="compare-seats"></div>';
+  view.innerHTML = '<div class="tool-bar"><button type="button" id="compare-back">一覧へもどる</button></div><div id="compare-seats"></div>';
   document.body.append(view);
   const row = view.querySelector('#compare-seats');
   const columns = new Map();  // seat -> { canvas, context }

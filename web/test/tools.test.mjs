@@ -39,6 +39,38 @@ test('a seat plan is taken only within its caps, each desk once', () => {
   assert.deepEqual(checkPlan({ rows: 1, columns: 2, desks: [7, 0], extra: 1 }), { rows: 1, columns: 2, desks: [7, 0] });
 });
 
+// The core's sharp reduction (window/sharp_reduction.*), written again from its rule: device
+// pixel i of `size` samples the picture enlarged `scale` times at (i + 0.5) * enlarged / size -
+// 0.5 (in 1/256), between its two nearest pixels, and the four are blended bilinearly, rounded
+// once in 1/65536. The picture's colours as R, G, B bytes a device pixel.
+function sharpReduced(frame, width, height, scale) {
+  const taps = (size, frameSize) => Array.from({ length: size }, (_, i) => {
+    const enlarged = frameSize * scale;
+    const point = Math.floor(((2 * i + 1) * enlarged * 256) / (2 * size)) - 128;
+    let first = point >= 0 ? Math.floor(point / 256) : -1, weight = point >= 0 ? point % 256 : 0;
+    const clamp = (n) => Math.min(Math.max(n, 0), enlarged - 1);
+    const second = clamp(first + 1);
+    first = clamp(first);
+    if (first === second) weight = 0;
+    return [Math.floor(first / scale), Math.floor(second / scale), weight];
+  });
+  const columns = taps(width, WIDTH), rows = taps(height, HEIGHT);
+  const out = new Uint8Array(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    const [top, bottom, wy] = rows[y];
+    for (let x = 0; x < width; x++) {
+      const [left, right, wx] = columns[x];
+      for (let c = 0; c < 3; c++) {
+        const at = (row, column) => palette[frame[row * WIDTH + column]][c];
+        const upper = at(top, left) * (256 - wx) + at(top, right) * wx;
+        const lower = at(bottom, left) * (256 - wx) + at(bottom, right) * wx;
+        out[3 * (y * width + x) + c] = (upper * (256 - wy) + lower * wy + 32768) >> 16;
+      }
+    }
+  }
+  return out;
+}
+
 describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teacher\'s page: run once, with chromium' }, () => {
   let room, theClass, teacherUrl;
   // Two pupils: seat 3 gathering a quadrilateral's angles (angle dots on its picture), seat 8
@@ -154,32 +186,43 @@ describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teac
       assert.equal(await teacher.evaluate(() => document.getElementById('compare-open').disabled), true, 'one seat is no comparison');
       for (const seat of [8, 3]) await teacher.click(`figure[data-seat="${seat}"] [data-tool="choose"]`);
       await teacher.click('#compare-open');
-      const check = async (what) => {
+      // Each seat's picture as drawn, device pixel for device pixel: at a whole fit its picture
+      // pixel's palette colour, at a sharp one the core's reduction of the replay's picture.
+      const check = async (what, fit) => {
         const want = Object.fromEntries(Object.entries(pupils).map(([seat, p]) => [seat, p.script.length]));
-        await teacher.waitFor((w) => Object.entries(w).every(([seat, n]) => window.gaikaku.compare?.lengths[seat] === n), want,
-          { timeout: BROKER_MS, what: `the comparison to show every seat (${what})` });
+        await teacher.waitFor(([w, kind]) => Object.entries(w).every(([seat, n]) => window.gaikaku.compare?.lengths[seat] === n
+          && window.gaikaku.compare.fits[seat].kind === kind), [want, fit.kind],
+        { timeout: BROKER_MS, what: `the comparison to show every seat (${what})` });
         const { seats, fits } = await teacher.evaluate(() => window.gaikaku.compare);
         assert.deepEqual(seats, [3, 8]);
         const captions = await teacher.evaluate(() => [...document.querySelectorAll('#compare-seats figcaption')].map((c) => c.textContent));
         assert.deepEqual(captions, ['出席番号 3', '出席番号 8']);
         for (const [index, seat] of seats.entries()) {
-          // Half of 1300 px wide: the whole picture once (the 90 % rule), so each device pixel is a picture pixel.
-          assert.deepEqual(fits[seat], { width: WIDTH, height: HEIGHT, kind: 0, scale: 1 }, `seat ${seat}'s fit`);
+          assert.deepEqual(fits[seat], fit, `${what}: seat ${seat}'s fit`);
           const { width, height, rgba } = await teacher.canvasPixels(`#compare-seats figure:nth-child(${index + 1}) canvas`);
-          assert.deepEqual([width, height], [WIDTH, HEIGHT]);
+          assert.deepEqual([width, height], [fit.width, fit.height]);
           const frame = replayFrame(pupils[seat].script);
+          const expected = fit.kind === 0 ? null : sharpReduced(frame, width, height, fit.scale);
           let wrong = 0;
-          for (let i = 0; i < frame.length; i++) {
-            const [r, g, b] = palette[frame[i]];
-            if (rgba[4 * i] !== r || rgba[4 * i + 1] !== g || rgba[4 * i + 2] !== b) wrong++;
+          for (let y = 0; y < height; y++) {
+            for (let x = 0; x < width; x++) {
+              const p = y * width + x;
+              const colour = expected ? expected.subarray(3 * p, 3 * p + 3)
+                : palette[frame[Math.floor(y / fit.scale) * WIDTH + Math.floor(x / fit.scale)]];
+              if (rgba[4 * p] !== colour[0] || rgba[4 * p + 1] !== colour[1] || rgba[4 * p + 2] !== colour[2]) wrong++;
+            }
           }
-          assert.equal(wrong, 0, `${what}: ${wrong} pixels of seat ${seat} differ from the replay tool's`);
+          assert.equal(wrong, 0, `${what}: ${wrong} device pixels of seat ${seat} differ from the replay tool's picture`);
         }
       };
-      await check('opened');
+      // Half of 1300 px wide: the whole picture once (the 90 % rule); half of 1800, sharp.
+      const whole = { width: WIDTH, height: HEIGHT, kind: 0, scale: 1 };
+      await check('opened', whole);
       pupils[8].type('6');
       await pupils[8].sync();
-      await check('after seat 8 went on');
+      await check('after seat 8 went on', whole);
+      await teacher.resizeViewport(1800, 900);
+      await check('in a wider window', { width: 900, height: 563, kind: 1, scale: 2 });
       await teacher.click('#compare-back');
       assert.equal(await teacher.evaluate(() => window.gaikaku.view), 'grid');
     } finally {
