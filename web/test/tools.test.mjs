@@ -4,6 +4,7 @@
 // exact), a kept moment (its link opens at the same picture; its saved PNG in the palette's or the
 // paper palette's colours) and the seat plan (the thumbnails as the desks stand, after a reload).
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe } from 'node:test';
 
 import { jetstream } from '@nats-io/jetstream';
@@ -14,6 +15,7 @@ import {
   replayPaperPng, test, waitIdle,
 } from './helpers.mjs';
 import { COLUMNS_MOST, ROWS_MOST, SEAT_MOST, checkPlan } from '../class/teacher-plan.js';
+import { MOMENT_KEYS_MOST, momentKeyCount } from '../class/teacher-big.js';
 
 const BROKER_MS = 30000;
 
@@ -70,6 +72,15 @@ function sharpReduced(frame, width, height, scale) {
   }
   return out;
 }
+
+test('the big view counts a moment\'s keys as the lesson does, and opens no more than a link may hold', () => {
+  const most = Number(/kMomentKeysMost = (\d+);/.exec(readFileSync(new URL('../../shell/moment.h', import.meta.url), 'utf8'))[1]);
+  assert.equal(MOMENT_KEYS_MOST, most, 'the cap is shell/moment.h\'s');
+  for (const [script, count] of [['', 0], ['2', 1], ['2{right}{up}x', 4], ['{{}{(}{)}', 3], ['{other}6', 2],
+    ['2'.repeat(most), most], [`${'{left}'.repeat(most - 1)}1`, most], ['2'.repeat(most + 1), most + 1]]) {
+    assert.equal(momentKeyCount(script), count, script.slice(0, 40));
+  }
+});
 
 describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teacher\'s page: run once, with chromium' }, () => {
   let room, theClass, teacherUrl;
