@@ -84,9 +84,9 @@ test('the big view counts a moment\'s keys as the lesson does, and opens no more
 
 describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teacher\'s page: run once, with chromium' }, () => {
   let room, theClass, teacherUrl;
-  // Two pupils: seat 3 gathering a quadrilateral's angles (angle dots on its picture), seat 8
-  // editing a triangle.
-  const scripts = { 3: '4{right}{right}44882', 8: '3{up}{up}{right}4488' };
+  // Two pupils: seat 3 gathering a hexagon's angles (angle dots on its picture, a decided shape
+  // to go back to), seat 8 editing a pentagon.
+  const scripts = { 3: '4{right}{right}4488211', 8: '3{up}{up}{right}4488' };
   const pupils = {};
   before(async () => {
     room = await openClassroom(1);
@@ -159,14 +159,20 @@ describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teac
       await bigIdle(teacher);
       assertSameFrame(await bigFrame(teacher), replayFrame(scripts[3]), 'the big view');
 
-      // The teacher steps back and forward again on the lesson page's own buttons.
-      const steps = [['back', '{back}'], ['back', '{back}'], ['forward', '{forward}']];
-      let done = '';
+      // The teacher goes back to the decided shape, steps back and forward again on the lesson
+      // page's own buttons, and types on (a key in the frame, which has the focus): each step
+      // changes the picture.
+      const steps = [['to-shape', '{shape}'], ['back', '{back}'], ['back', '{back}'], ['forward', '{forward}'], ['Digit6', '6']];
+      let done = '', before = replayFrame(scripts[3]);
       for (const [button, step] of steps) {
-        await pressInBig(teacher, button);
+        if (button.startsWith('Digit')) await teacher.press(button);
+        else await pressInBig(teacher, button);
         done += step;
         await bigIdle(teacher);
-        assertSameFrame(await bigFrame(teacher), replayFrame(scripts[3] + done), `the big view after ${done}`);
+        const expected = replayFrame(scripts[3] + done);
+        assert.ok(expected.some((p, i) => p !== before[i]), `${done} changes the picture`);
+        assertSameFrame(await bigFrame(teacher), expected, `the big view after ${done}`);
+        before = expected;
       }
       // The pupil's seat is as the pupil has it, and goes on with the pupil meanwhile.
       assertSameFrame(await canvasFrame(teacher, 'figure[data-seat="3"] canvas'), replayFrame(scripts[3]), 'seat 3 under the big view');
