@@ -189,8 +189,16 @@ describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teac
       assertSameFrame(await canvasFrame(teacher, 'figure[data-seat="3"] canvas'), replayFrame(pupils[3].script), 'seat 3 gone on');
       assertSameFrame(await bigFrame(teacher), replayFrame(scripts[3] + done), 'the big view, untouched by the pupil');
 
+      // The framed page installed the site's service worker, whose scope holds the teacher's
+      // page too: the teacher's page still opens as itself.
+      await teacher.waitFor(() => document.getElementById('big-frame').contentWindow.navigator.serviceWorker.ready.then(() => true),
+        undefined, { timeout: BROKER_MS, what: 'the site\'s service worker to be ready' });
       await teacher.click('#big-back');
       assert.deepEqual(await teacher.evaluate(() => [window.gaikaku.view, !!document.getElementById('big-frame')]), ['grid', false]);
+      await teacher.goto('about:blank');
+      await teacher.goto(teacherUrl);
+      await waitShown(teacher, 'after a reload under the site\'s service worker');
+      assert.equal(await teacher.evaluate(() => window.gaikaku.view), 'grid', 'the teacher\'s page after a reload');
     } finally {
       await teacher.close();
     }
