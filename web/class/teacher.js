@@ -7,6 +7,7 @@ import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 import { CODE, PUPIL, applyKeys, readKeys, readPresence, teacherInbox, teacherUser } from './wire.js';
 import { classStop } from './teacher-stop.js';
+import { startTools } from './teacher-tools.js';
 
 const QUIET_MS = 25000;    // no word from a pupil for this long: marked offline
 const FRAME_BUDGET_MS = 12; // thumbnails redrawn per display frame, at most this long
@@ -21,7 +22,8 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // by reason), `duplicates`, `applied`, `caughtUp` (the stream read to its end once), `state`,
 // `renders` and `rendersFromStart` (thumbnails drawn, and of them those run from the start),
 // `joinAddress` and `joinStart` (where the join address opens: menu, moment, or "too long" for
-// a moment whose address no QR code shown holds).
+// a moment whose address no QR code shown holds); and the tools' (teacher-tools.js): `view`
+// ('grid', 'big', 'compare'), `big`, `chosen`, `compare`, `kept`, `keptPictures`, `plan`.
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
   duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
@@ -42,6 +44,7 @@ function hashPart(name) {
 let core = null, scriptAt = 0, scriptRoom = 0, frameAt = 0, infoAt = 0, colours = null;
 async function loadCore() {
   core = await window.createThumbs();
+  tools.coreLoaded(core);
   frameAt = core._malloc(WIDTH * HEIGHT);
   infoAt = core._malloc(16);
   const paletteAt = core._malloc(48);
@@ -73,6 +76,8 @@ function validNotation(script) {
 const grid = document.getElementById('seats');
 const pupils = new Map();  // pupil id -> { seat, run, n, script, heard, on }
 const tiles = new Map();   // seat -> { figure, canvas, context, image, caption, drawn, dirtySince }
+// The teacher's tools (大きく映す, くらべる, keeping a moment, the seat plan): teacher-tools.js.
+const tools = startTools(record, tiles);
 
 function tile(seat) {
   let found = tiles.get(seat);
@@ -91,6 +96,7 @@ function tile(seat) {
   // In seat order.
   const after = [...grid.children].find((other) => Number(other.dataset.seat) > seat);
   grid.insertBefore(figure, after ?? null);
+  tools.tileMade(seat, found);
   return found;
 }
 
@@ -202,6 +208,7 @@ function drawSome() {
     if (record.trace) record.trace.push([seat, script.length, performance.timeOrigin + performance.now()]);
     record.shown[seat] = { length: script.length, phase: info[0], sides: info[1], ended: info[2] === 1 };
     caption(seat);
+    tools.seatDrawn(seat);
   }
   requestAnimationFrame(drawSome);
 }

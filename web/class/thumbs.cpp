@@ -18,6 +18,7 @@
 #include "console/surface.h"
 #include "replay/replay_frontend.h"
 #include "shell/program.h"
+#include "web/class/thumb_seat.h"
 
 namespace gaikaku {
 namespace {
@@ -191,11 +192,6 @@ class SeatRun final : public Frontend {
   bool failed_ = false;
 };
 
-// A seat of the teacher's page: its run, kept between the scripts it is given.
-struct Seat {
-  std::unique_ptr<SeatRun> run;
-};
-
 void WriteInfo(const Program& program, bool ended, bool fromStart, int* info) {
   const LessonPhase& phase = program.phase();
   info[kPhase] = static_cast<int>(phase.phase);
@@ -205,6 +201,14 @@ void WriteInfo(const Program& program, bool ended, bool fromStart, int* info) {
 }
 
 }  // namespace
+
+// A seat of the teacher's page: its run, kept between the scripts it is given.
+struct Seat {
+  std::unique_ptr<SeatRun> run;
+};
+
+const Program* SeatProgram(const Seat& seat) { return seat.run ? &seat.run->program() : nullptr; }
+
 }  // namespace gaikaku
 
 extern "C" {

@@ -42,8 +42,10 @@ self.addEventListener('fetch', function (event) {
   event.respondWith(caches.open(STORE).then(function (store) {
     return store.match(request, { ignoreSearch: true }).then(function (found) {
       if (found) return found;
-      // The folder's address and index.html are one page.
-      if (request.mode === 'navigate') {
+      // The folder's address and index.html are one page. Any other page under the scope is the
+      // web server's (the class's teacher.html in class/ beside the site, say), not the lesson.
+      var url = new URL(request.url);
+      if (request.mode === 'navigate' && url.origin + url.pathname === self.registration.scope) {
         return store.match('index.html').then(function (page) { return page || fetch(request); });
       }
       return fetch(request);

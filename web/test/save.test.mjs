@@ -3,57 +3,16 @@
 // palette's, each angle dot with its shape), every picture pixel a 2 x 2 block.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { inflateSync } from 'node:zlib';
 
 import {
-  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, replayFrame, replayPaperPng,
-  test, waitIdle,
+  HEIGHT, WIDTH, assertSameFrame, canvasFrame, launchBrowser, palette, paperPalette, playScript, readIndexedPng, replayFrame,
+  replayPaperPng, test, waitIdle,
 } from './helpers.mjs';
 import { enterFullscreen, settle, status, textOf, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-// An indexed-colour PNG as the core writes it (4 bits a pixel, two pixels a byte, not
-// interlaced, filter type 0 on every row) as its size, its colour table and its pixels' colour
-// numbers.
-function readIndexedPng(bytes) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
-  let offset = 8;
-  let width = 0, height = 0, colours = [];
-  const data = [];
-  const types = [];
-  while (offset < bytes.length) {
-    const length = bytes.readUInt32BE(offset);
-    const type = bytes.toString('latin1', offset + 4, offset + 8);
-    const body = bytes.subarray(offset + 8, offset + 8 + length);
-    types.push(type);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      assert.deepEqual([...body.subarray(8, 13)], [4, 3, 0, 0, 0], 'IHDR: 4 bits, indexed, no interlace');
-    } else if (type === 'PLTE') {
-      for (let i = 0; i < body.length; i += 3) colours.push([body[i], body[i + 1], body[i + 2]]);
-    } else if (type === 'IDAT') {
-      data.push(body);
-    }
-    offset += 12 + length;
-  }
-  assert.deepEqual(types, ['IHDR', 'PLTE', 'IDAT', 'IEND']);
-  const raw = inflateSync(Buffer.concat(data));
-  const stride = Math.ceil(width / 2) + 1;
-  assert.equal(raw.length, stride * height);
-  const pixels = new Uint8Array(width * height);
-  for (let y = 0; y < height; y++) {
-    assert.equal(raw[y * stride], 0, `row ${y} filter`);
-    for (let x = 0; x < width; x++) {
-      const byte = raw[y * stride + 1 + (x >> 1)];
-      pixels[y * width + x] = x % 2 === 0 ? byte >> 4 : byte & 15;
-    }
-  }
-  return { width, height, colours, pixels };
-}
 
 const saveBoxShown = (page) => page.evaluate(() => !document.getElementById('save-box').hidden);
 

@@ -1,0 +1,110 @@
+// くらべる (the teacher's page): the chosen pupils' pictures side by side over the whole window,
+// each by the program's one scaling rule in its share of the window (a whole multiple, or sharp:
+// nearest neighbour to a whole multiple and then reduced, by the core), redrawn as each seat is,
+// with seat numbers only.
+export function installCompare(tools) {
+  const { record, tiles } = tools;
+  const chosen = new Set();
+  record.chosen = [];
+  // While shown: the seats, and for each the fit drawn ({ width, height, kind: 0 whole, 1 sharp,
+  // 2 smooth, scale }) and the length of the script it shows.
+  record.compare = null;
+
+  const view = document.createElement('section');
+  view.id = 'compare';
+  view.className = 'tool-view';
+  view.hidden = true;
+  view.innerHTML = '<div class="tool-bar"><button type="button" id="compare-back">一覧へもどる</button></div><div id="compare-seats"></div>';
+  document.body.append(view);
+  const row = view.querySelector('#compare-seats');
+  const columns = new Map();  // seat -> { canvas, context }
+
+  const open = document.createElement('button');
+  open.type = 'button';
+  open.id = 'compare-open';
+  const sayChosen = () => {
+    open.textContent = `くらべる (${chosen.size})`;
+    open.disabled = chosen.size < 2;
+  };
+  sayChosen();
+  tools.bar.append(open);
+
+  function draw(seat) {
+    const column = columns.get(seat), run = tools.seatRun(seat);
+    if (!column || !run) return;
+    const core = tools.core, ratio = window.devicePixelRatio || 1;
+    const box = column.canvas.parentElement.getBoundingClientRect();
+    const caption = column.caption.getBoundingClientRect().height;
+    const width = Math.floor(box.width * ratio), height = Math.floor((box.height - caption) * ratio);
+    if (width <= 0 || height <= 0) return;
+    const outAt = core._malloc(width * height * 4), fitAt = core._malloc(16);
+    try {
+      if (core._gaikaku_thumb_seat_fit(run, width, height, outAt, fitAt) !== 0) return;
+      const [w, h, kind, scale] = core.HEAP32.subarray(fitAt >> 2, (fitAt >> 2) + 4);
+      const image = new ImageData(new Uint8ClampedArray(core.HEAPU8.slice(outAt, outAt + w * h * 4).buffer), w, h);
+      const { canvas, context } = column;
+      if (canvas.width !== w || canvas.height !== h) {
+        canvas.width = w;
+        canvas.height = h;
+      }
+      canvas.style.width = `${w / ratio}px`;
+      canvas.style.height = `${h / ratio}px`;
+      context.putImageData(image, 0, 0);
+      record.compare.fits[seat] = { width: w, height: h, kind, scale };
+      record.compare.lengths[seat] = record.shown[seat].length;
+    } finally {
+      core._free(outAt);
+      core._free(fitAt);
+    }
+  }
+  const drawAll = () => { for (const seat of columns.keys()) draw(seat); };
+
+  function show() {
+    if (chosen.size < 2) return;
+    const seats = [...chosen].sort((a, b) => a - b);
+    row.replaceChildren();
+    columns.clear();
+    for (const seat of seats) {
+      const figure = document.createElement('figure');
+      const caption = document.createElement('figcaption');
+      caption.className = 'seat-number';
+      caption.textContent = `出席番号 ${seat}`;
+      const canvas = document.createElement('canvas');
+      canvas.width = 1;
+      canvas.height = 1;
+      figure.append(caption, canvas);
+      row.append(figure);
+      columns.set(seat, { canvas, caption, context: canvas.getContext('2d', { alpha: false }) });
+    }
+    record.compare = { seats, fits: {}, lengths: {} };
+    record.view = 'compare';
+    view.hidden = false;
+    drawAll();
+  }
+  function back() {
+    view.hidden = true;
+    row.replaceChildren();
+    columns.clear();
+    record.compare = null;
+    record.view = 'grid';
+  }
+  open.addEventListener('click', show);
+  view.querySelector('#compare-back').addEventListener('click', back);
+  window.addEventListener('resize', () => { if (!view.hidden) drawAll(); });
+
+  tools.onTile((seat, tile) => {
+    const label = document.createElement('label');
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.dataset.tool = 'choose';
+    box.addEventListener('change', () => {
+      if (box.checked) chosen.add(seat);
+      else chosen.delete(seat);
+      record.chosen = [...chosen].sort((a, b) => a - b);
+      sayChosen();
+    });
+    label.append(box, 'くらべる');
+    tile.tools.append(label);
+  });
+  tools.onDrawn((seat) => { if (!view.hidden) draw(seat); });
+}
