@@ -13,12 +13,11 @@ import { fileURLToPath } from 'node:url';
 
 import { jetstream } from '@nats-io/jetstream';
 
-import { connectAs, networkTo, simulatedPupil, startBroker } from './class-parts.mjs';
+import { connectAs, networkTo, simulatedPupil } from './class-parts.mjs';
+import { closeClassroom, openClassroom } from './classroom.mjs';
 import {
   assertSameFrame, canvasFrame, engine, randomSource, replayFrame, test, waitIdle,
 } from './helpers.mjs';
-import { launchSite } from './drivers/index.mjs';
-import { serveClassSite } from '../class/web-server.mjs';
 import { MAX_BATCH, keysMessage, newPupilId, subjects } from '../class/wire.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -110,32 +109,6 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
     }
   });
 });
-
-// A classroom for the teacher's tests: a broker of its own for `classes` classes, the site
-// served beside it, and a browser each for the teacher and the pupils. Whatever was started is
-// ended again if a later part does not start.
-async function openClassroom(classes) {
-  const room = {};
-  try {
-    room.broker = await startBroker(classes);
-    room.web = await serveClassSite({ site, classFiles, classJson: { nats: room.broker.servers } });
-    room.webUrl = `http://127.0.0.1:${room.web.address().port}/`;
-    room.teacherBrowser = await launchSite();
-    room.pupilBrowser = await launchSite();
-    return room;
-  } catch (error) {
-    await closeClassroom(room);
-    throw error;
-  }
-}
-async function closeClassroom(room) {
-  if (!room) return;
-  const { broker, web, teacherBrowser, pupilBrowser } = room;
-  await teacherBrowser?.close();
-  await pupilBrowser?.close();
-  if (web) await new Promise((done) => { web.closeAllConnections(); web.close(done); });
-  await broker?.stop();
-}
 
 describe('the teacher\'s page', () => {
   let broker, web, webUrl, teacherBrowser, pupilBrowser, room;
