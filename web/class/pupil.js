@@ -1,7 +1,8 @@
 // The pupil's side of a class (the site's page opened with #class=CODE): asks for the seat
 // number once, then sends the lesson's key log to the class's broker in batches, keeping what
-// is not yet stored and sending it again when the network is back. Loaded by site.js only when
-// the page's address names a class; the lesson never waits for it.
+// is not yet stored (on the device too, for the next page: kept.js) and sending it again when the
+// network is back. Loaded by site.js only when the page's address names a class, once the page
+// has paused; the lesson never waits for it.
 import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 import {

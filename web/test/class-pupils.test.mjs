@@ -124,6 +124,39 @@ describe('a class of forty', { skip: engine.name !== 'chromium' && 'a class\'s w
     }
   });
 
+  // When site.js adds class.js (its own record, in the page's clock): after the first frame
+  // and QUIET_MS with no key, or LATEST_MS after the first frame while keys keep coming.
+  const QUIET_MS = 300, LATEST_MS = 3000;
+  for (const [what, most] of [['one key, then a pause', 1], ['keys that keep coming', 2000]]) {
+    test(`class.js is added after the first frame and a pause in the keys, or at the latest: ${what}`, async () => {
+      const [theClass] = room.broker.classes;
+      const page = await room.pupilBrowser.open(`${room.webUrl}#class=${theClass.code}&seat=30`, { width: 1024, height: 768 });
+      try {
+        await waitIdle(page);
+        let presses = 0;
+        while (presses < most && !(await page.evaluate(() => window.gaikakuClassLoad.tries))) {
+          await press(page, [presses % 2 ? 'ArrowLeft' : 'ArrowRight']);
+          presses += 1;
+        }
+        const load = await page.waitFor(() => (window.gaikakuClassLoad.tries ? window.gaikakuClassLoad : null), undefined,
+          { timeout: BROKER_MS, what: 'class.js to be added' });
+        const quiet = load.added - Math.max(load.input, load.framed), late = load.added - load.framed;
+        const told = `${presses} keys pressed; the page's record ${JSON.stringify(load)}`;
+        assert.ok(load.framed > 0 && load.input > load.framed, `the keys came after the first frame: ${told}`);
+        assert.ok(quiet >= QUIET_MS || late >= LATEST_MS, `added ${quiet} ms after the last key, ${late} ms after the first frame: ${told}`);
+        // With keys coming faster than QUIET_MS (the page's longest pause, and the time from the
+        // last key to the adding), only the latest time can have added it.
+        if (Math.max(load.pause, quiet) < QUIET_MS) assert.ok(late >= LATEST_MS, `added ${late} ms after the first frame: ${told}`);
+        else assert.ok(quiet >= QUIET_MS || load.pause >= QUIET_MS, told);
+        if (most === 1) assert.equal(presses, 1, told);
+        else assert.ok(presses < most, `keys kept coming until it was added: ${told}`);
+        await page.waitFor(() => window.gaikakuClass?.state === 'online', undefined, { timeout: BROKER_MS, what: 'the page to join' });
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
   // The page's web server and broker each behind a relay the test holds or cuts: class.js held
   // back while the first keys are typed, then the network cut, keys typed, the page reloaded (the
   // service worker serves it; class.js, which it does not store, cannot be fetched), and the
