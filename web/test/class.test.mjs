@@ -51,9 +51,12 @@ const pidAlive = (pid) => {
 
 describe('the class server', { skip: engine.name !== 'chromium' && 'needs no browser: run once, with chromium' }, () => {
   test('scripts/class-server.sh prints the two addresses, keeps pupils apart and stops leaving nothing', async () => {
-    const before = new Set(readdirSync(tmpdir()));
+    // A temporary folder of its own: other tests' brokers, here or in another run on the machine,
+    // make and remove folders of theirs in the shared one meanwhile.
+    const temporary = mkdtempSync(join(tmpdir(), 'gaikaku-class-server-test-'));
     const server = spawn(join(repo, 'scripts/class-server.sh'), [], {
-      env: { ...process.env, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles }, stdio: ['ignore', 'pipe', 'pipe'],
+      env: { ...process.env, TMPDIR: temporary, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles },
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
     let errors = '';
     server.stderr.on('data', (chunk) => { errors += chunk; });
@@ -72,6 +75,8 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
       assert.equal(p[1], t[1]);
       assert.equal(p[2], t[2]);
       const [, origin, code, key] = t;
+      assert.equal(readdirSync(temporary).filter((name) => name.startsWith('gaikaku-class-')).length, 1,
+        'the class server\'s run folder, in the temporary folder it was given');
       assert.equal((await fetch(`${origin}class/teacher.html`)).status, 200);
       assert.equal((await fetch(`${origin}class/class.js`)).status, 200);
       assert.equal((await fetch(`${origin}index.html`)).status, 200);
@@ -102,10 +107,10 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
       server.kill('SIGTERM');
       assert.deepEqual(await exited, { code: 0, signal: null }, `the class server's end; stderr: ${errors}`);
       assert.equal(pidAlive(brokerPid), false, 'nats-server stopped with it');
-      const left = readdirSync(tmpdir()).filter((name) => !before.has(name) && name.startsWith('gaikaku-class-'));
-      assert.deepEqual(left, [], 'nothing left in the temporary folder');
+      assert.deepEqual(readdirSync(temporary), [], 'nothing left in the temporary folder');
     } finally {
       server.kill('SIGKILL');
+      rmSync(temporary, { recursive: true, force: true });
     }
   });
 });
