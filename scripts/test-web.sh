@@ -70,8 +70,9 @@ for engine in "${engines[@]}"; do
     GAIKAKU_ENGINE=$engine node --experimental-websocket --test --test-concurrency="$jobs" --test-reporter=tap \
       --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
       fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
-      classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs stop.test.mjs tools.test.mjs thumbs.test.mjs \
-      save.test.mjs drivers.test.mjs nginx.test.mjs bundle.test.mjs || engine_status=$?
+      classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs class-pupils.test.mjs stop.test.mjs \
+      tools.test.mjs thumbs.test.mjs save.test.mjs drivers.test.mjs nginx.test.mjs bundle.test.mjs kept.test.mjs \
+      || engine_status=$?
   else
     engine_status=1
   fi

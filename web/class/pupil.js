@@ -1,13 +1,15 @@
 // The pupil's side of a class (the site's page opened with #class=CODE): asks for the seat
 // number once, then sends the lesson's key log to the class's broker in batches, keeping what
-// is not yet stored and sending it again when the network is back. Loaded by site.js only when
-// the page's address names a class; the lesson never waits for it.
+// is not yet stored (on the device too, for the next page: kept.js) and sending it again when the
+// network is back. Loaded by site.js only when the page's address names a class, once the page
+// has paused; the lesson never waits for it.
 import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 import {
-  CODE, MAX_SEAT, PUPIL, keysMessage, newPupilId, newRunId, nextBatch, presenceMessage, pupilUser, subjects,
+  CODE, MAX_SEAT, PUPIL, keysMessage, newPupilId, newRunId, presenceMessage, pupilUser, subjects,
 } from './wire.js';
 import { followTeacher } from './pupil-stop.js';
+import { afterPiece, keptItem, nextPiece, pieceOf, readKept, unsent, writeKept } from './kept.js';
 
 const BATCH_MS = 100;        // a batch at most this often
 const PRESENCE_MS = 10000;   // "still here", so the teacher can mark a device gone quiet
@@ -15,8 +17,14 @@ const CONNECT_MS = 10000;    // a connection that has not opened by then is trie
 const RETRY_MS = 1000;       // after a refused or lost publish
 
 // What the pupil's side is doing, for the tests: state ('seat', 'connecting', 'online',
-// 'offline'), seat, the run's id, the batches stored (acked) and the script's characters stored.
-const record = { state: 'seat', seat: 0, run: '', moment: '', acked: 0, stored: 0, sent: '', errors: 0 };
+// 'offline'), seat, the run's id, the batches stored (acked) and the script's characters stored;
+// `restored`: the characters of earlier pages' runs found kept on the device, `kept`: those kept
+// now (0: all stored), `keptLength`: the length of this run's script when last kept, `keptFull`:
+// the last keeping refused (past KEPT_MAX).
+const record = {
+  state: 'seat', seat: 0, run: '', moment: '', acked: 0, stored: 0, sent: '', errors: 0,
+  restored: 0, kept: 0, keptLength: 0, keptFull: false,
+};
 window.gaikakuClass = record;
 
 function hashPart(name) {
@@ -116,8 +124,44 @@ async function join() {
   // The script as the broker has stored it, and the batch on its way (sent again, with the same
   // id, until it is stored: the stream keeps it once).
   let runStarts = -1, n = 0, inFlight = null, connection = null, js = null;
+  // Earlier pages' runs not yet stored (kept.js): sent first, in order, before this page's run.
+  const keptName = keptItem(code, pupil);
+  let earlier = readKept(keptName);
+  record.restored = earlier.reduce((sum, e) => sum + e.k.length, 0);
+  let keptText = null;
+  function keep() {
+    followRun();
+    const now = record.moment + lesson.log;
+    const entries = [...earlier, ...unsent({
+      seat: record.seat, run: record.run, n, sent: record.sent, inFlight: inFlight?.run === record.run ? inFlight : null, now,
+    })];
+    const text = JSON.stringify(entries);
+    if (text !== keptText) {
+      record.keptFull = !writeKept(keptName, entries);
+      if (record.keptFull) return;
+      keptText = text;
+      record.kept = entries.reduce((sum, e) => sum + e.k.length, 0);
+    }
+    record.keptLength = now.length;
+  }
+  setInterval(keep, BATCH_MS);
+  addEventListener('pagehide', keep);
   function nextToSend() {
     if (inFlight) return inFlight;
+    if (earlier.length) {
+      const { cut, batch } = pieceOf(earlier[0]);
+      const { s, r, n: number } = earlier[0];
+      inFlight = { earlier: true, cut, seat: s, n: number, run: r, batch };
+      return inFlight;
+    }
+    followRun();
+    const batch = nextPiece(record.sent, record.moment + lesson.log);
+    if (!batch) return null;
+    n += 1;
+    inFlight = { n, run: record.run, seat: record.seat, batch, script: record.sent.slice(0, batch.at) + batch.k };
+    return inFlight;
+  }
+  function followRun() {
     if (lesson.starts !== runStarts) {  // "start again": a new run, from an empty script
       runStarts = lesson.starts;
       record.run = newRunId();
@@ -128,11 +172,6 @@ async function join() {
       record.moment = lesson.starts === 1 && !lesson.badLink ? hashPart('keys') : '';
       n = 0;
     }
-    const batch = nextBatch(record.sent, record.moment + lesson.log);
-    if (!batch) return null;
-    n += 1;
-    inFlight = { n, run: record.run, batch, script: record.sent.slice(0, batch.at) + batch.k };
-    return inFlight;
   }
 
   async function sendLoop() {
@@ -143,9 +182,10 @@ async function join() {
         continue;
       }
       try {
-        await js.publish(subject.keys, keysMessage(record.seat, item.run, item.n, item.batch),
+        await js.publish(subject.keys, keysMessage(item.seat, item.run, item.n, item.batch),
           { msgID: `${pupil}.${item.run}.${item.n}`, timeout: 5000 });
-        if (item.run === record.run) record.sent = item.script;
+        if (item.earlier) earlier = afterPiece(earlier, item.cut);
+        else if (item.run === record.run) record.sent = item.script;
         record.acked += 1;
         record.stored = record.sent.length;
         inFlight = null;

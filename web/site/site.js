@@ -34,10 +34,65 @@
 
   // ---- A class (#class=CODE in the address): the pupil's side, loaded only then ----
 
+  // class.js is some 230 KB, which the browser reads and runs on the page's one thread: a key pressed
+  // then waits for it. So it is loaded once the first frame is shown and no key or touch has come
+  // for QUIET_MS, in a moment the browser says is idle where it tells (requestIdleCallback), and
+  // at the latest LATEST_MS after the first frame even while keys keep coming. The keys typed
+  // before it runs are in the page's log, which it sends from the run's start. Where it cannot be
+  // fetched (the page opened offline from the service worker, which does not store it), it is
+  // tried again when the browser is back online, and every RETRY_MS. window.gaikakuClassLoad
+  // counts the tries and the failures, and says when (performance.now()) the first frame was
+  // seen, the last key or press came before the first try, and that try was made, and the longest
+  // pause between the first frame and keys or presses before it.
   if (served && /(^#|&)class=/.test(location.hash)) {
-    var classScript = document.createElement('script');
-    classScript.src = 'class/class.js';
-    document.head.appendChild(classScript);
+    var QUIET_MS = 300, LATEST_MS = 3000, RETRY_MS = 5000;
+    var classLoaded = false, classTimer = 0, firstFrameAt = 0;
+    var classLoad = window.gaikakuClassLoad = { tries: 0, failures: 0, framed: 0, input: 0, added: 0, pause: 0 };
+    var loadClass = function () {
+      if (classLoaded) return;
+      classLoaded = true;
+      ['keydown', 'pointerdown'].forEach(function (type) { removeEventListener(type, classQuiet, true); });
+      var classScript = document.createElement('script');
+      classScript.src = 'class/class.js';
+      classScript.onerror = function () {
+        classLoad.failures += 1;
+        classScript.remove();
+        var again = function () {
+          removeEventListener('online', again);
+          clearTimeout(retry);
+          classLoaded = false;
+          loadClass();
+        };
+        var retry = setTimeout(again, RETRY_MS);
+        addEventListener('online', again);
+      };
+      classLoad.tries += 1;
+      classLoad.added = classLoad.added || performance.now();
+      document.head.appendChild(classScript);
+    };
+    var classQuiet = function (event) {
+      var now = performance.now();
+      if (event && firstFrameAt) classLoad.pause = Math.max(classLoad.pause, now - Math.max(classLoad.input, firstFrameAt));
+      if (event) classLoad.input = now;
+      if (!firstFrameAt) return;
+      clearTimeout(classTimer);
+      var left = Math.max(0, LATEST_MS - (now - firstFrameAt));
+      classTimer = setTimeout(function () {
+        var at = performance.now();
+        // A key that came while waiting for the idle moment starts the quiet time again.
+        var go = function () {
+          if (classLoad.input <= at || performance.now() - firstFrameAt >= LATEST_MS) loadClass();
+        };
+        if (window.requestIdleCallback) requestIdleCallback(go, { timeout: 1000 });
+        else go();
+      }, Math.min(QUIET_MS, left));
+    };
+    ['keydown', 'pointerdown'].forEach(function (type) { addEventListener(type, classQuiet, true); });
+    (function framed() {
+      if (!(window.gaikaku && window.gaikaku.frames > 0)) return requestAnimationFrame(framed);
+      firstFrameAt = classLoad.framed = performance.now();
+      classQuiet();
+    })();
   }
 
   // ---- 「生徒の端末で開く」: the moment's link as a large QR code over the picture ----

@@ -4,7 +4,7 @@
 // across a broker killed and restarted, and beside a hostile pupil.
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -13,7 +13,9 @@ import { fileURLToPath } from 'node:url';
 
 import { jetstream } from '@nats-io/jetstream';
 
-import { BROKER_MS, assertSeats, classFiles, closeClassroom, openClassroom, site } from './class-fixture.mjs';
+import {
+  BROKER_MS, assertSeats, classFiles, closeClassroom, decodeCanvas, openClassroom, site,
+} from './class-fixture.mjs';
 import { connectAs, networkTo, simulatedPupil } from './class-parts.mjs';
 import {
   assertSameFrame, canvasFrame, engine, randomSource, replayFrame, test, waitIdle,
@@ -48,11 +50,11 @@ const pidAlive = (pid) => {
 
 describe('the class server', { skip: engine.name !== 'chromium' && 'needs no browser: run once, with chromium' }, () => {
   test('scripts/class-server.sh prints the two addresses, keeps pupils apart and stops leaving nothing', async () => {
-    // A temporary folder of its own: the brokers of other test files running at the same time
-    // make folders of theirs in the system's.
-    const scratch = mkdtempSync(join(tmpdir(), 'gaikaku-server-test-'));
+    // A temporary folder of its own: other tests' brokers, here or in another run on the machine,
+    // make and remove folders of theirs in the shared one meanwhile.
+    const temporary = mkdtempSync(join(tmpdir(), 'gaikaku-class-server-test-'));
     const server = spawn(join(repo, 'scripts/class-server.sh'), [], {
-      env: { ...process.env, TMPDIR: scratch, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles },
+      env: { ...process.env, TMPDIR: temporary, GAIKAKU_CLASS_SITE: site, GAIKAKU_CLASS_FILES: classFiles },
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     let errors = '';
@@ -72,6 +74,8 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
       assert.equal(p[1], t[1]);
       assert.equal(p[2], t[2]);
       const [, origin, code, key] = t;
+      assert.equal(readdirSync(temporary).filter((name) => name.startsWith('gaikaku-class-')).length, 1,
+        'the class server\'s run folder, in the temporary folder it was given');
       assert.equal((await fetch(`${origin}class/teacher.html`)).status, 200);
       assert.equal((await fetch(`${origin}class/class.js`)).status, 200);
       assert.equal((await fetch(`${origin}index.html`)).status, 200);
@@ -102,10 +106,10 @@ describe('the class server', { skip: engine.name !== 'chromium' && 'needs no bro
       server.kill('SIGTERM');
       assert.deepEqual(await exited, { code: 0, signal: null }, `the class server's end; stderr: ${errors}`);
       assert.equal(pidAlive(brokerPid), false, 'nats-server stopped with it');
-      assert.deepEqual(readdirSync(scratch), [], 'nothing left in the temporary folder');
+      assert.deepEqual(readdirSync(temporary), [], 'nothing left in the temporary folder');
     } finally {
       server.kill('SIGKILL');
-      rmSync(scratch, { recursive: true, force: true });
+      rmSync(temporary, { recursive: true, force: true });
     }
   });
 });
@@ -296,19 +300,6 @@ describe('the teacher\'s join code and offline marks', () => {
   after(() => closeClassroom(room));
 
   const teacherUrl = ({ code, teacherKey }) => `${webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
-
-  // Decodes a QR code drawn on a canvas of the page with zbar's reader.
-  async function decodeCanvas(page, selector) {
-    const url = await page.evaluate((s) => document.querySelector(s).toDataURL('image/png'), selector);
-    const dir = mkdtempSync(join(tmpdir(), 'gaikaku-qr-'));
-    try {
-      const file = join(dir, 'code.png');
-      writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
-      return execFileSync('zbarimg', ['-q', '--raw', file], { encoding: 'utf8' }).trim();
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
-  }
 
   // The join code with no moment, a prepared moment (keys= in the teacher's address), and one
   // whose join address no code shown holds (past version 20: 666 characters), which gives the

@@ -17,7 +17,10 @@
 //             nats-server of its own, and loads in the same turns the site's page and the same
 //             page joined to a class (#class=CODE&seat=1: class/class.js loaded and connecting),
 //             in a browser set up as the site's tests set it up, and prints the pupil's page
-//             beside the plain one
+//             beside the plain one; then, for the class page, waits for class/class.js to have
+//             run and joined, and prints when it was added and, where that was after the first
+//             key's answer, the longest the page's thread was busy from then on until the class
+//             joined (what a key pressed then would wait for)
 //   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
 //             prints its medians and ratios beside this one's
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
@@ -97,6 +100,32 @@ if (phases) {
 // that answers it (the next putImageData) and the end of the display frame that paints that
 // answer ('gaikaku-answer-painted'), in the same way.
 function watchAnswer() {
+  // Where class/class.js is added to the page after the first key's answer was painted: the
+  // longest the page's thread is busy from then until the class has joined (a message the page
+  // sends itself over and over; the longest gap between two taken). Not where it is added before,
+  // so as not to disturb the first frame and key; its cost is then in theirs.
+  const append = Node.prototype.appendChild;
+  Node.prototype.appendChild = function (node) {
+    const result = append.call(this, node);
+    if (node.tagName !== 'SCRIPT' || !/\/class\/class\.js$/.test(node.src) || window.gaikakuClassBusy) return result;
+    const busy = window.gaikakuClassBusy = { inserted: performance.now(), most: 0, done: false, before: false };
+    if (!performance.getEntriesByName('gaikaku-answer-painted').length) {
+      busy.before = true;
+      return result;
+    }
+    const channel = new MessageChannel();
+    let last = performance.now();
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      busy.most = Math.max(busy.most, now - last);
+      last = now;
+      busy.joined = window.gaikakuClass?.state === 'online';
+      if (busy.joined || now - busy.inserted > 10000) busy.done = true;
+      else channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+    return result;
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   let framed = false, keyed = false, answered = false;
   const painted = (name) => requestAnimationFrame(() => setTimeout(() => performance.mark(name), 0));
@@ -160,7 +189,15 @@ async function load(browser, url) {
         received: navigation.responseEnd, parsed: navigation.domInteractive, key: marks['gaikaku-key'],
         answered: answer.startTime, marks,
       };
-    }, undefined, { what: `the first key's answer painted (${url.slice(0, 80)})` });
+    }, undefined, { what: `the first key's answer painted (${url.slice(0, 80)})` }).then(async (sample) => {
+      if (!url.includes('#class=')) return sample;
+      const ran = await page.waitFor(() => {
+        const busy = window.gaikakuClassBusy;
+        return busy && (busy.before || busy.done) ? busy : null;
+      }, undefined, { what: `class.js to have run and joined (${url.slice(0, 80)})`, timeout: 15000 });
+      if (!ran.before && !ran.joined) throw new Error(`class.js did not join within 10 s: ${JSON.stringify(ran)}`);
+      return { ...sample, classInserted: ran.inserted, classTask: ran.before ? null : ran.most };
+    });
   } finally {
     await page.close();
   }
@@ -268,6 +305,11 @@ if (served) {
     `first frame painted median ${ms(site)} and ${ms(joined)} (class / plain ${(joined / site).toFixed(2)}); ` +
     `first key answered ${ms(siteKey)} and ${ms(joinedKey)} (${(joinedKey / siteKey).toFixed(2)}); key to answer ` +
     `painted ${ms(median(latency('site')))} and ${ms(median(latency('class')))}`);
+  const tasks = of('class', 'classTask');
+  const inserted = `the class page's class/class.js added at median ${ms(median(of('class', 'classInserted')))} after navigation start`;
+  console.log(tasks.every((t) => t !== null) ? `  ${inserted}; the page's thread busy at most ${ms(median(tasks))} at a time from ` +
+    `then until it joined (median; max ${ms(Math.max(...tasks))}): what a key pressed then would wait for`
+    : `  ${inserted}, before the first key's answer was painted: its cost is in the first key's`);
 }
 const linked = of('link', 'frame');
 console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
