@@ -5,7 +5,7 @@
 # no zoom, drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
 # a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages);
-# the joining of the page's modules (no browser);
+# the joining of the page's modules (no browser); a class on a city's NATS cluster and a school's leaf (no browser);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
 # session) is run once more, and said so.
@@ -70,7 +70,7 @@ for engine in "${engines[@]}"; do
       --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
       fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
       classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs thumbs.test.mjs save.test.mjs drivers.test.mjs \
-      bundle.test.mjs || engine_status=$?
+      bundle.test.mjs cluster.test.mjs || engine_status=$?
   else
     engine_status=1
   fi
