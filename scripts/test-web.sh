@@ -5,7 +5,8 @@
 # no zoom, drags, held keys, saving the picture, random keys, a stress run against the page's own log
 # (Chromium); the site folder from a loopback server (installable, offline, updates, QR code);
 # a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages);
-# the joining of the page's modules (no browser); a class on a city's NATS cluster and a school's leaf (no browser);
+# the joining of the page's modules (no browser); a class on a city's cluster of nats-servers and
+# a school's leaf node (no browser);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
 # session) is run once more, and said so.
