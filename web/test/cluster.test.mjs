@@ -1,9 +1,9 @@
 // A class larger than one school's server (docs/cluster.md): the class's streams kept three
 // times over in a city's cluster of three nats-server nodes, the pupils reaching the school's
 // server, a leaf node of the cluster, and the teacher reading through a node of the city. One
-// city node (the one the school's link is on, holding the keys stream's leader) is killed and
-// started again while the pupils type: the teacher, checking each batch as its page does
-// (readKeys, applyKeys), still has every pupil's script whole and in order.
+// city node (the one the school's link is on, holding the keys stream's leader and the teacher's
+// consumer) is killed and started again while the pupils type: the teacher, checking each batch
+// as its page does (readKeys, applyKeys), still has every pupil's script whole and in order.
 import assert from 'node:assert/strict';
 import { describe } from 'node:test';
 
@@ -35,7 +35,7 @@ async function readingTeacher(servers, { code, teacherKey }) {
   const pupils = new Map();  // pupil id to { run, n, script }
   const refused = [];
   const events = [];  // the consumers' notifications, in order (the last 40)
-  let duplicates = 0, lastSeq = 0, consumers = 0, messages = null, done = false;
+  let duplicates = 0, lastSeq = 0, consumers = 0, consumer = null, messages = null, done = false;
   const take = (m) => {
     lastSeq = m.seq;
     const pupil = m.subject.split('.')[2];
@@ -51,7 +51,7 @@ async function readingTeacher(servers, { code, teacherKey }) {
     for (let round = 0; !done && round < 200; round++) {
       try {
         const from = lastSeq ? { deliver_policy: 'by_start_sequence', opt_start_seq: lastSeq + 1 } : {};
-        const consumer = await js.consumers.get('KEYS', { filter_subjects: `gaikaku.${code}.*.keys`, ...from });
+        consumer = await js.consumers.get('KEYS', { filter_subjects: `gaikaku.${code}.*.keys`, ...from });
         messages = await consumer.consume({ expires: 5000 });
         consumers += 1;
         note(`consumer ${consumers} from ${lastSeq + 1}`);
@@ -78,6 +78,13 @@ async function readingTeacher(servers, { code, teacherKey }) {
     get duplicates() { return duplicates; },
     get consumers() { return consumers; },
     script: (pupil) => pupils.get(pupil)?.script ?? '',
+    // The name of the consumer now read (the client's own recovery may have renamed it).
+    consumerName: async () => (await consumer.info(true)).name,
+    // A new consumer from the message after the last taken, the old one removed.
+    renew() {
+      consumer.delete().catch(() => {});
+      messages.stop();
+    },
     async close() {
       done = true;
       messages?.stop();
@@ -160,9 +167,17 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
           { what: `a new KEYS leader after ${before} stepped down`, timeout: WAIT, detail });
       }
       assert.equal((await cluster()).leader, target, `the KEYS leader not moved to ${target} in ${stepdowns} step-downs`);
-
-      const consumerNodes = [];
-      for await (const c of manager.consumers.list('KEYS')) consumerNodes.push(c.cluster?.leader);
+      // The teacher's consumer there too (a new one is placed where the cluster chooses), so the
+      // kill takes the stream's leader, the school's link and the teacher's reading at once.
+      const consumerOn = async () => (await manager.consumers.info('KEYS', await teacher.consumerName())).cluster?.leader;
+      let renewals = 0;
+      for (; renewals < 30 && await consumerOn() !== target; renewals++) {
+        const before = teacher.consumers;
+        teacher.renew();
+        await waitUntil(() => teacher.consumers > before, { what: 'the teacher reading through a new consumer', timeout: WAIT, detail });
+      }
+      assert.equal(await consumerOn(), target, `the teacher's consumer not placed on ${target} in ${renewals} new ones`);
+      const consumersAtKill = teacher.consumers;
       const atKill = pupils.map((p) => p.script.length);
       const keysAtKill = sum(keysTyped);
       const killedAt = Date.now();
@@ -172,6 +187,7 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
       const newLeader = await waitUntil(async () => { const c = await cluster(); return c.leader && c.leader !== target && c.leader; },
         { what: `a KEYS leader other than the killed ${target}`, timeout: WAIT, detail });
       await teacherPast(atKill, `the teacher reading keys typed after ${target} was killed`);
+      assert.ok(teacher.consumers > consumersAtKill, 'the teacher read on without a new consumer: its consumer was not lost');
 
       const atRestart = pupils.map((p) => p.script.length);
       const keysAtRestart = sum(keysTyped);
@@ -185,12 +201,14 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
       typing = false;
       await typed;
       typed = null;
+      // A batch acknowledged and then lost by the cluster is not sent again by its pupil: the
+      // pupil's next batch would be refused as out of order, and the script would stay short.
       await waitUntil(() => pupils.every((p) => teacher.script(p.pupil) === p.script),
         { what: 'every pupil\'s script whole on the teacher', timeout: WAIT, detail });
       assert.deepEqual(teacher.refused, [], 'the teacher refused batches');
       t.diagnostic(`${PUPILS} pupils, ${sum(keysTyped)} keys typed in ${((Date.now() - started) / 1000).toFixed(1)} s; ` +
-        `${target} killed holding the school's link and the KEYS leader (${stepdowns} step-downs; the teacher's consumer on ` +
-        `${consumerNodes.join(', ')}, ${teacher.consumers} made in all), ` +
+        `${target} killed holding the school's link, the KEYS leader (${stepdowns} step-downs) and the teacher's consumer ` +
+        `(${renewals} made anew to place it; ${teacher.consumers} made in all), ` +
         `the school relinked to ${relinked[accountOf(code)]}, the new leader ${newLeader}; ` +
         `batches sent again: ${teacher.duplicates} arrived twice; ${keysAtRestart - keysAtKill} keys typed in the ` +
         `${(awayMs / 1000).toFixed(1)} s ${target} was away`);
