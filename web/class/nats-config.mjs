@@ -52,11 +52,13 @@ export function serverConfig({ classes, host = '127.0.0.1', wsPort, storeDir }) 
     ]
   }`;
   });
+  // JetStream sets each class's KEYS bound (512 MiB) aside from the store's: room for every class.
+  const fileStore = Math.max(2048, 512 * classes.length + 512);
   return `# Written by web/class/nats-config.mjs for one run of the class server.
 listen: ${quote(`${host}:-1`)}
 max_payload: ${MAX_PAYLOAD}
 max_connections: 2000
-jetstream: { store_dir: ${quote(storeDir)}, max_memory_store: 64MB, max_file_store: 2GB }
+jetstream: { store_dir: ${quote(storeDir)}, max_memory_store: 64MB, max_file_store: ${fileStore}MB }
 websocket: { listen: ${quote(`${host}:${wsPort}`)}, no_tls: true, compression: false }
 accounts: {
 ${accounts.join('\n')}

@@ -1,0 +1,182 @@
+// A city's cluster and a school's leaf on loopback, for the cluster test (docs/cluster.md): three
+// nats-server processes routed to one another with JetStream (each its own store in a temporary
+// folder), and a fourth, the school's server, a leaf node of theirs without JetStream of its own,
+// which the pupils reach. Every server has the class server's accounts and users
+// (web/class/nats-config.mjs); the school's link to the city is one leaf connection per class,
+// bound to that class's account on both sides. Each process is watched through its monitoring
+// port (/healthz, /leafz), and all are ended, and the folder removed, by stop().
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { newClass, randomCode, serverConfig } from '../class/nats-config.mjs';
+
+const quote = (text) => JSON.stringify(text);
+// The user the school's server links to the city with, in the class's account.
+export const schoolUser = (code) => `school-${code}`;
+export const accountOf = (code) => `class_${code}`;
+
+// `count` distinct ports free on loopback now, below the range the system hands out to outgoing
+// connections (/proc/sys/net/ipv4/ip_local_port_range): a port of that range, free when chosen,
+// may be taken as the local end of any program's connection before the server listens on it
+// (on a busy machine, a cluster of four servers, sixteen ports, restarted, met that often). All
+// are held open at once while chosen, so none is chosen twice.
+async function freePorts(count) {
+  let below = 32768;
+  try {
+    below = Number(readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || below;
+  } catch {}
+  const lowest = Math.min(10000, below - 2000);
+  const probes = [];
+  try {
+    for (let tries = 0; probes.length < count && tries < 1000; tries++) {
+      const port = lowest + Math.floor(Math.random() * (below - lowest));
+      const probe = createServer();
+      const taken = await new Promise((done) => {
+        probe.once('error', () => done(true));
+        probe.listen(port, '127.0.0.1', () => done(false));
+      });
+      if (!taken) probes.push(probe);
+    }
+    if (probes.length < count) throw new Error(`only ${probes.length} free ports found below ${below}`);
+    return probes.map((probe) => probe.address().port);
+  } finally {
+    await Promise.all(probes.map((probe) => new Promise((done) => probe.close(() => done()))));
+  }
+}
+
+// Asks `check` every 100 ms until it gives something other than undefined or false, for at most
+// `timeout` ms; then fails saying `what` (and `detail()`, e.g. a server's log).
+export async function waitUntil(check, { what, timeout = 60000, detail = () => '' }) {
+  const until = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value !== undefined && value !== false) return value;
+      last = value;
+    } catch (error) {
+      if (error.fatal) throw new Error(`${what}: ${error.message}\n${detail()}`);
+      last = error;
+    }
+    if (Date.now() > until) throw new Error(`${what}: not reached in ${timeout} ms (last: ${last?.message ?? last})\n${detail()}`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+// One nats-server process with its configuration file: start() runs it, kill() ends it and
+// resolves once it has exited; monitor(path) reads its monitoring endpoint (null if it does not answer).
+function serverProcess(name, config, httpPort) {
+  let child = null, log = '';
+  const server = {
+    name,
+    log: () => `${name}'s log (its end):\n${log.slice(-1500)}`,
+    get running() { return !!child && child.exitCode === null && child.signalCode === null; },
+    start() {
+      child = spawn('nats-server', ['-c', config], { stdio: ['ignore', 'ignore', 'pipe'] });
+      child.stderr.on('data', (chunk) => { log = (log + chunk).slice(-6000); });
+      child.on('error', (error) => { log += `\ncannot start nats-server: ${error.message}`; });
+    },
+    async kill(signal = 'SIGTERM') {
+      if (!server.running) return;
+      const exited = new Promise((done) => child.once('exit', done));
+      child.kill(signal);
+      const timer = setTimeout(() => child.kill('SIGKILL'), 15000);
+      await exited;
+      clearTimeout(timer);
+    },
+    async monitor(path) {
+      try {
+        const answer = await fetch(`http://127.0.0.1:${httpPort}${path}`, { signal: AbortSignal.timeout(5000) });
+        return { status: answer.status, body: await answer.json() };
+      } catch {
+        return null;
+      }
+    },
+    // Healthy by its own word: /healthz answers 200 (for a JetStream server in a cluster: its
+    // JetStream is up and current with the cluster's).
+    async healthy(timeout) {
+      await waitUntil(async () => {
+        if (!server.running) throw Object.assign(new Error(`${name} exited`), { fatal: true });
+        return (await server.monitor('/healthz'))?.status === 200;
+      },
+        { what: `${name} healthy (/healthz)`, timeout, detail: server.log });
+    },
+  };
+  return server;
+}
+
+// The city's three nodes and the school's leaf for `count` classes: { city: [three servers],
+// school, classes, cityServers(i) and schoolServers (WebSocket addresses), stop() }. Resolves
+// once every node says it is healthy and the school's server has its link for every class.
+export async function startCityAndSchool(count = 1, { timeout = 60000 } = {}) {
+  const dir = mkdtempSync(join(tmpdir(), 'gaikaku-cluster-test-'));
+  const classes = Array.from({ length: count }, () => ({ ...newClass(), link: randomCode(26) }));
+  const free = await freePorts(16);
+  const ports = [0, 1, 2, 3].map((i) => ({ ws: free[4 * i], http: free[4 * i + 1], cluster: free[4 * i + 2], leaf: free[4 * i + 3] }));
+  const city = [0, 1, 2].map((i) => {
+    const routes = [0, 1, 2].filter((j) => j !== i).map((j) => quote(`nats-route://127.0.0.1:${ports[j].cluster}`));
+    const users = classes.map(({ code, link }) => `{ user: ${quote(schoolUser(code))}, password: ${quote(link)}, account: ${quote(accountOf(code))} }`);
+    const config = join(dir, `city-${i + 1}.conf`);
+    writeFileSync(config, `${serverConfig({ classes, wsPort: ports[i].ws, storeDir: join(dir, `city-${i + 1}`) })}
+server_name: ${quote(`city-${i + 1}`)}
+http: ${quote(`127.0.0.1:${ports[i].http}`)}
+cluster: { name: "city", listen: ${quote(`127.0.0.1:${ports[i].cluster}`)}, routes: [${routes.join(', ')}] }
+leafnodes: { listen: ${quote(`127.0.0.1:${ports[i].leaf}`)}, authorization: { users: [${users.join(', ')}] } }
+`);
+    return serverProcess(`city-${i + 1}`, config, ports[i].http);
+  });
+  // The school's server: the same accounts and users, without JetStream (the class's streams are
+  // the city's), and for each class a link to the second or third node of the city, whichever
+  // answers (the first is left to the teacher in the test).
+  const school = ports[3];
+  const base = serverConfig({ classes, wsPort: school.ws, storeDir: join(dir, 'school') });
+  const withoutJetStream = base.replace(/^jetstream: .*\n/m, '');
+  if (withoutJetStream === base) throw new Error('the class server\'s configuration has no jetstream line to leave out for the school');
+  const remotes = classes.map(({ code, link }) => {
+    const urls = [1, 2].map((j) => quote(`nats-leaf://${schoolUser(code)}:${link}@127.0.0.1:${ports[j].leaf}`));
+    return `{ urls: [${urls.join(', ')}], account: ${quote(accountOf(code))} }`;
+  });
+  const schoolConfig = join(dir, 'school.conf');
+  writeFileSync(schoolConfig, `${withoutJetStream}
+server_name: "school"
+http: ${quote(`127.0.0.1:${school.http}`)}
+leafnodes: { remotes: [${remotes.join(', ')}] }
+`);
+  const schoolServer = serverProcess('school', schoolConfig, school.http);
+  const all = [...city, schoolServer];
+  const parts = {
+    dir, classes, city, school: schoolServer,
+    cityServers: (i) => `ws://127.0.0.1:${ports[i].ws}`,
+    schoolServers: `ws://127.0.0.1:${school.ws}`,
+    logs: () => all.map((s) => s.log()).join('\n'),
+    // The school's links up, by its own word (/leafz), and the city node each class's link is on.
+    async schoolLinks() {
+      const leafz = await schoolServer.monitor('/leafz');
+      if (leafz?.body?.leafnodes !== classes.length) return false;
+      const on = [];
+      for (const node of city) {
+        const hub = node.running ? await node.monitor('/leafz') : null;
+        for (const leaf of hub?.body?.leafs ?? []) on.push([leaf.account, node.name]);
+      }
+      return on.length === classes.length ? Object.fromEntries(on) : false;
+    },
+    async stop() {
+      await Promise.all(all.map((s) => s.kill('SIGTERM')));
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+  try {
+    for (const node of city) node.start();
+    for (const node of city) await node.healthy(timeout);
+    schoolServer.start();
+    await schoolServer.healthy(timeout);
+    await waitUntil(() => parts.schoolLinks(), { what: 'the school linked to the city for every class (/leafz)', timeout, detail: parts.logs });
+  } catch (error) {
+    await parts.stop();
+    throw error;
+  }
+  return parts;
+}

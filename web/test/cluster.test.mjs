@@ -1,0 +1,224 @@
+// A class larger than one school's server (docs/cluster.md): the class's streams kept three
+// times over in a city's cluster of three nats-server nodes, the pupils reaching the school's
+// server, a leaf node of the cluster, and the teacher reading through a node of the city. One
+// city node (the one the school's link is on, holding the keys stream's leader and the teacher's
+// consumer) is killed and started again while the pupils type: the teacher, checking each batch
+// as its page does (readKeys, applyKeys), still has every pupil's script whole and in order.
+import assert from 'node:assert/strict';
+import { describe } from 'node:test';
+
+import { jetstream, jetstreamManager } from '@nats-io/jetstream';
+
+import { connectAs, simulatedPupil } from './class-parts.mjs';
+import { accountOf, startCityAndSchool, waitUntil } from './cluster-parts.mjs';
+import { engine, test } from './helpers.mjs';
+import { classStreams } from '../class/nats-config.mjs';
+import { applyKeys, readKeys } from '../class/wire.js';
+
+const PUPILS = 6;
+const RATE = 5;  // keys a second, each pupil
+const MOST_KEYS = 600;  // a pupil's most keys (two minutes at RATE): the typing loop's bound
+const MOVES = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2'];
+const WAIT = 90000;
+const sum = (numbers) => numbers.reduce((a, b) => a + b, 0);
+
+// The teacher's reading of a class, in node: the KEYS stream through an ordered consumer, each
+// message taken as the teacher's page takes it (wire.js). The notation itself is not parsed here
+// (the page asks the core); the scripts are compared with the pupils' own at the end instead.
+// An ordered consumer is one copy on one node: if that node goes, the client's own recovery asks
+// that node's consumer for its state again and again until it is back (nats.js 3.4: only "not
+// found" makes it create a new one). So after two missed heartbeats the teacher here makes a new
+// consumer from the message after the last it took, on a node that is up (docs/cluster.md).
+async function readingTeacher(servers, { code, teacherKey }) {
+  const connection = await connectAs(servers, code, teacherKey);
+  const js = jetstream(connection);
+  const pupils = new Map();  // pupil id to { run, n, script }
+  const refused = [];
+  const events = [];  // the consumers' notifications, in order (the last 40)
+  let duplicates = 0, lastSeq = 0, consumers = 0, consumer = null, messages = null, done = false;
+  const take = (m) => {
+    lastSeq = m.seq;
+    const pupil = m.subject.split('.')[2];
+    const keys = readKeys(m.string());
+    if (keys.refused) return void refused.push(keys.refused);
+    if (!pupils.has(pupil)) pupils.set(pupil, { run: '', n: 0, script: '' });
+    const outcome = applyKeys(pupils.get(pupil), keys, () => true);
+    if (outcome === 'duplicate') duplicates += 1;
+    else if (outcome !== 'applied') refused.push(outcome);
+  };
+  const note = (event) => events.splice(0, events.length - 39, event);
+  const reading = (async () => {
+    for (let round = 0; !done && round < 200; round++) {
+      try {
+        const from = lastSeq ? { deliver_policy: 'by_start_sequence', opt_start_seq: lastSeq + 1 } : {};
+        consumer = await js.consumers.get('KEYS', { filter_subjects: `gaikaku.${code}.*.keys`, ...from });
+        messages = await consumer.consume({ expires: 5000 });
+        consumers += 1;
+        note(`consumer ${consumers} from ${lastSeq + 1}`);
+        const current = messages;
+        (async () => {
+          for await (const s of current.status()) {
+            note(`${s.type}${s.count ? ` ${s.count}` : ''}`);
+            if (s.type === 'heartbeats_missed' && s.count >= 2) current.stop();
+          }
+        })();
+        for await (const m of current) take(m);
+      } catch (error) {
+        note(`failed: ${error.message}`);
+        // The cluster still choosing where the stream's and consumers' leaders are: asked again
+        // once the stream answers.
+        await waitUntil(async () => !!(await (await js.streams.get('KEYS')).info()).cluster?.leader,
+          { what: 'the KEYS stream answering the teacher', timeout: WAIT }).catch(() => {});
+      }
+    }
+  })();
+  return {
+    refused,
+    events,
+    get duplicates() { return duplicates; },
+    get consumers() { return consumers; },
+    script: (pupil) => pupils.get(pupil)?.script ?? '',
+    // The name of the consumer now read (the client's own recovery may have renamed it).
+    consumerName: async () => (await consumer.info(true)).name,
+    // A new consumer from the message after the last taken, the old one removed.
+    renew() {
+      consumer.delete().catch(() => {});
+      messages.stop();
+    },
+    async close() {
+      done = true;
+      messages?.stop();
+      await reading;
+      await connection.close();
+    },
+  };
+}
+
+describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chromium' && 'needs no browser: run once, with chromium' }, () => {
+  test('pupils on the school\'s leaf, the teacher on a city node: a city node killed and started again loses no key', async (t) => {
+    const parts = await startCityAndSchool(1);
+    const [theClass] = parts.classes;
+    const { code, teacherKey } = theClass;
+    let teacher = null;
+    const detail = () => `the teacher's consumers: ${teacher?.events.join(', ')}\n${parts.logs()}`;
+    let admin = null, typing = true, typed = null;
+    const pupils = [];
+    const keysTyped = [];  // pupil index to keys typed
+    try {
+      // The class's streams, three copies each, made as the class server makes them (through the
+      // teacher's user), and held by all three nodes by the cluster's word.
+      admin = await connectAs(parts.cityServers(0), code, teacherKey);
+      const manager = await jetstreamManager(admin);
+      for (const stream of classStreams(code)) await manager.streams.add({ ...stream, num_replicas: 3 });
+      const cluster = async () => (await manager.streams.info('KEYS')).cluster;
+      const allCurrent = async () => {
+        const c = await cluster();
+        return !!c.leader && c.replicas?.length === 2 && c.replicas.every((r) => r.current && !r.offline) && c;
+      };
+      await waitUntil(allCurrent, { what: 'KEYS held by three current nodes', timeout: WAIT, detail });
+
+      teacher = await readingTeacher(parts.cityServers(0), theClass);
+      for (let seat = 1; seat <= PUPILS; seat++) pupils.push(await simulatedPupil(parts.schoolServers, code, seat));
+
+      // A pupil's batches sent until stored; a failed publish (the school's link down, the
+      // stream choosing a leader) is sent again once the school says its link is up.
+      const deliver = async (pupil) => {
+        for (let round = 0; round < 5000; round++) {
+          try {
+            await pupil.sync({ most: 4 });
+            return;
+          } catch {
+            await waitUntil(() => parts.schoolLinks(), { what: 'the school\'s link to the city', timeout: WAIT, detail });
+          }
+        }
+        throw new Error(`pupil ${pupil.seat}: keys not stored in 5000 rounds`);
+      };
+      const started = Date.now();
+      typed = Promise.all(pupils.map(async (pupil, index) => {
+        let sending = Promise.resolve();
+        for (let k = 0; typing && k < MOST_KEYS; k++) {
+          const due = started + (1000 / RATE) * (k + index / PUPILS);
+          await new Promise((done) => setTimeout(done, Math.max(0, due - Date.now())));
+          pupil.type(k === 0 ? '2' : MOVES[(k * 7 + index) % MOVES.length]);
+          keysTyped[index] = k + 1;
+          sending = sending.then(() => deliver(pupil));
+        }
+        await sending;
+      }));
+      typed.catch(() => {});  // its failure is awaited below; until then it is no unhandled one
+      // Every pupil past `lengths` (pupil index to script length) on the teacher.
+      const teacherPast = (lengths, what) => waitUntil(() => pupils.every((p, i) => teacher.script(p.pupil).length > lengths[i]),
+        { what, timeout: WAIT, detail });
+      await teacherPast(pupils.map(() => 20), 'the teacher reading every pupil');
+
+      // The node to kill: the one the school's link is on; the keys stream's leader is moved
+      // there first (a leader steps down to another node at random; at least once, so that the
+      // teacher's reading also goes through a change of leader), so both go at once.
+      const links = await waitUntil(() => parts.schoolLinks(), { what: 'the school\'s link', timeout: WAIT, detail });
+      const target = links[accountOf(code)];
+      const victim = parts.city.find((node) => node.name === target);
+      assert.notEqual(target, 'city-1', 'the school\'s remotes name only the second and third nodes, and the teacher is on the first');
+      let stepdowns = 0;
+      for (; stepdowns < 30; stepdowns++) {
+        const before = (await waitUntil(allCurrent, { what: 'KEYS current on three nodes', timeout: WAIT, detail })).leader;
+        if (before === target && stepdowns > 0) break;
+        await admin.request('$JS.API.STREAM.LEADER.STEPDOWN.KEYS', '', { timeout: 10000 });
+        await waitUntil(async () => { const c = await cluster(); return !!c.leader && c.leader !== before; },
+          { what: `a new KEYS leader after ${before} stepped down`, timeout: WAIT, detail });
+      }
+      assert.equal((await cluster()).leader, target, `the KEYS leader not moved to ${target} in ${stepdowns} step-downs`);
+      // The teacher's consumer there too (a new one is placed where the cluster chooses), so the
+      // kill takes the stream's leader, the school's link and the teacher's reading at once.
+      const consumerOn = async () => (await manager.consumers.info('KEYS', await teacher.consumerName())).cluster?.leader;
+      let renewals = 0;
+      for (; renewals < 30 && await consumerOn() !== target; renewals++) {
+        const before = teacher.consumers;
+        teacher.renew();
+        await waitUntil(() => teacher.consumers > before, { what: 'the teacher reading through a new consumer', timeout: WAIT, detail });
+      }
+      assert.equal(await consumerOn(), target, `the teacher's consumer not placed on ${target} in ${renewals} new ones`);
+      const consumersAtKill = teacher.consumers;
+      const atKill = pupils.map((p) => p.script.length);
+      const keysAtKill = sum(keysTyped);
+      const killedAt = Date.now();
+      await victim.kill('SIGKILL');
+      const relinked = await waitUntil(async () => { const l = await parts.schoolLinks(); return l && l[accountOf(code)] !== target && l; },
+        { what: `the school relinked to the city without ${target}`, timeout: WAIT, detail });
+      const newLeader = await waitUntil(async () => { const c = await cluster(); return c.leader && c.leader !== target && c.leader; },
+        { what: `a KEYS leader other than the killed ${target}`, timeout: WAIT, detail });
+      await teacherPast(atKill, `the teacher reading keys typed after ${target} was killed`);
+      assert.ok(teacher.consumers > consumersAtKill, 'the teacher read on without a new consumer: its consumer was not lost');
+
+      const atRestart = pupils.map((p) => p.script.length);
+      const keysAtRestart = sum(keysTyped);
+      const awayMs = Date.now() - killedAt;
+      victim.start();
+      await victim.healthy(WAIT);
+      await waitUntil(async () => { const c = await allCurrent(); return c && c.replicas.some((r) => r.name === target) && c; },
+        { what: `${target} back among KEYS's current replicas`, timeout: WAIT, detail });
+      await teacherPast(atRestart, `the teacher reading keys typed after ${target} was started again`);
+
+      typing = false;
+      await typed;
+      typed = null;
+      // A batch acknowledged and then lost by the cluster is not sent again by its pupil: the
+      // pupil's next batch would be refused as out of order, and the script would stay short.
+      await waitUntil(() => pupils.every((p) => teacher.script(p.pupil) === p.script),
+        { what: 'every pupil\'s script whole on the teacher', timeout: WAIT, detail });
+      assert.deepEqual(teacher.refused, [], 'the teacher refused batches');
+      t.diagnostic(`${PUPILS} pupils, ${sum(keysTyped)} keys typed in ${((Date.now() - started) / 1000).toFixed(1)} s; ` +
+        `${target} killed holding the school's link, the KEYS leader (${stepdowns} step-downs) and the teacher's consumer ` +
+        `(${renewals} made anew to place it; ${teacher.consumers} made in all), ` +
+        `the school relinked to ${relinked[accountOf(code)]}, the new leader ${newLeader}; ` +
+        `batches sent again: ${teacher.duplicates} arrived twice; ${keysAtRestart - keysAtKill} keys typed in the ` +
+        `${(awayMs / 1000).toFixed(1)} s ${target} was away`);
+    } finally {
+      typing = false;
+      await typed?.catch(() => {});
+      await Promise.all(pupils.map((p) => p.close().catch(() => {})));
+      await teacher?.close().catch(() => {});
+      await admin?.close().catch(() => {});
+      await parts.stop();
+    }
+  });
+});
