@@ -12,18 +12,8 @@ import { jetstream } from '@nats-io/jetstream';
 
 import { newClass, serverConfig } from '../class/nats-config.mjs';
 import { connectWhenUp, setUpClass } from '../class/setup.mjs';
+import { freePort } from './drivers/ports.mjs';
 import { keysMessage, newPupilId, newRunId, nextBatch, presenceMessage, pupilUser, subjects, teacherInbox, teacherUser } from '../class/wire.js';
-
-function freePort() {
-  return new Promise((done, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
 
 // A broker for `count` classes: { servers, classes, stop(), kill(signal), start() }. kill()
 // resolves once the process has exited; start() once the broker answers again.

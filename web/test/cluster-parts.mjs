@@ -6,46 +6,17 @@
 // bound to that class's account on both sides. Each process is watched through its monitoring
 // port (/healthz, /leafz), and all are ended, and the folder removed, by stop().
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { newClass, randomCode, serverConfig } from '../class/nats-config.mjs';
+import { freePorts } from './drivers/ports.mjs';
 
 const quote = (text) => JSON.stringify(text);
 // The user the school's server links to the city with, in the class's account.
 export const schoolUser = (code) => `school-${code}`;
 export const accountOf = (code) => `class_${code}`;
-
-// `count` distinct ports free on loopback now, below the range the system hands out to outgoing
-// connections (/proc/sys/net/ipv4/ip_local_port_range): a port of that range, free when chosen,
-// may be taken as the local end of any program's connection before the server listens on it
-// (on a busy machine, a cluster of four servers, sixteen ports, restarted, met that often). All
-// are held open at once while chosen, so none is chosen twice.
-async function freePorts(count) {
-  let below = 32768;
-  try {
-    below = Number(readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/)[0]) || below;
-  } catch {}
-  const lowest = Math.min(10000, below - 2000);
-  const probes = [];
-  try {
-    for (let tries = 0; probes.length < count && tries < 1000; tries++) {
-      const port = lowest + Math.floor(Math.random() * (below - lowest));
-      const probe = createServer();
-      const taken = await new Promise((done) => {
-        probe.once('error', () => done(true));
-        probe.listen(port, '127.0.0.1', () => done(false));
-      });
-      if (!taken) probes.push(probe);
-    }
-    if (probes.length < count) throw new Error(`only ${probes.length} free ports found below ${below}`);
-    return probes.map((probe) => probe.address().port);
-  } finally {
-    await Promise.all(probes.map((probe) => new Promise((done) => probe.close(() => done()))));
-  }
-}
 
 // Asks `check` every 100 ms until it gives something other than undefined or false, for at most
 // `timeout` ms; then fails saying `what` (and `detail()`, e.g. a server's log).

@@ -6,24 +6,14 @@
 import { execFileSync, spawn } from 'node:child_process';
 import { createHash, X509Certificate } from 'node:crypto';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { userInfo } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { freePort } from './drivers/ports.mjs';
+
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const siteConfig = join(repo, 'deploy/nginx-gaikaku-class.conf');
-
-export function freePort() {
-  return new Promise((done, reject) => {
-    const probe = createServer();
-    probe.on('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
 
 // A self-signed certificate (P-256, two days) in `dir`: { cert, key, spki }, spki being the
 // base64 SHA-256 of its public key, as --ignore-certificate-errors-spki-list takes it.

@@ -14,7 +14,8 @@ import { fileURLToPath } from 'node:url';
 
 import { assertSameFrame, canvasFrame, engine, replayFrame, test, waitIdle } from './helpers.mjs';
 import { launchSite } from './drivers/index.mjs';
-import { freePort, makeCertificate, siteConfig, startNginx } from './nginx-parts.mjs';
+import { freePorts } from './drivers/ports.mjs';
+import { makeCertificate, siteConfig, startNginx } from './nginx-parts.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
@@ -67,7 +68,7 @@ describe('the class behind nginx', { skip: engine.name !== 'chromium' && 'one en
     let server = null, proxy = null, teacher = null, pupil = null;
     try {
       const certificate = makeCertificate(dir);
-      const [port, webPort, wsPort] = [await freePort(), await freePort(), await freePort()];
+      const [port, webPort, wsPort] = await freePorts(3);
       const serverArgs = ['--store', store, '--public', `https://127.0.0.1:${port}/`, '--port', String(webPort), '--ws-port', String(wsPort)];
       server = await startClassServer(serverArgs, tmp);
       const [teacherLine, pupilsLine] = server.lines;

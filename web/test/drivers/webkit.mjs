@@ -2,13 +2,13 @@
 // on a private Xvfb screen, driven by selenium-webdriver over classic WebDriver with W3C actions.
 import { execFile, spawn } from 'node:child_process';
 import { accessSync, chmodSync, constants, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { Builder, Origin } from 'selenium-webdriver';
 
+import { freePort } from './ports.mjs';
 import { webDriverKey, webDriverNumLockOffKeys } from './keys.mjs';
 import { DriverPage } from './page.mjs';
 import { initSource } from './recorder.mjs';
@@ -73,17 +73,6 @@ function endGroup(child, signal = 'SIGTERM') {
   } catch {
     child.kill(signal);
   }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
 }
 
 async function startWebDriver(env) {
