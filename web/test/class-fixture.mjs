@@ -1,6 +1,7 @@
 // The class tests' classroom: a broker of its own, the site served beside it, and a browser each
 // for the teacher and the pupils (openClassroom, closeClassroom); and the checks on the teacher's
-// page that they share (every seat's thumbnail against the replay tool, the join code read back).
+// page that they share (every seat's thumbnail against the replay tool, the join code read back),
+// and a pupil's random key script.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -9,7 +10,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { startBroker } from './class-parts.mjs';
-import { assertSameFrame, canvasFrame, replayFrame } from './helpers.mjs';
+import { assertSameFrame, canvasFrame, randomSource, replayFrame } from './helpers.mjs';
 import { launchSite } from './drivers/index.mjs';
 import { serveClassSite } from '../class/web-server.mjs';
 
@@ -80,4 +81,13 @@ export async function decodeCanvas(page, selector) {
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+}
+
+// A random key script of a pupil editing a shape: the polygon's menu key, then moves.
+export function randomScript(seed, count) {
+  const random = randomSource(seed);
+  const moves = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2', 'a', 'b', 'c', 'd'];
+  let script = String(2 + Math.floor(random() * 4));
+  for (let i = 0; i < count; i++) script += moves[Math.floor(random() * moves.length)];
+  return script;
 }

@@ -9,22 +9,13 @@ import { jetstream } from '@nats-io/jetstream';
 
 import { connectAs, networkTo, simulatedPupil } from './class-parts.mjs';
 import {
-  BROKER_MS, assertSeats, closeClassroom, decodeCanvas, openClassroom, teacherAddress,
+  BROKER_MS, assertSeats, closeClassroom, decodeCanvas, openClassroom, randomScript, teacherAddress,
 } from './class-fixture.mjs';
-import { engine, randomSource, test, waitIdle } from './helpers.mjs';
+import { engine, test, waitIdle } from './helpers.mjs';
 import { webRelay } from './web-relay.mjs';
 import { applyKeys, readKeys } from '../class/wire.js';
 
 const SEATS = 40;
-
-// A random key script of a pupil editing a shape: the polygon's menu key, then moves.
-function randomScript(seed, count) {
-  const random = randomSource(seed);
-  const moves = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2', 'a', 'b', 'c', 'd'];
-  let script = String(2 + Math.floor(random() * 4));
-  for (let i = 0; i < count; i++) script += moves[Math.floor(random() * moves.length)];
-  return script;
-}
 
 // Presses keys on a pupil's page, each taken before the next.
 async function press(page, codes) {

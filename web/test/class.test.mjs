@@ -14,25 +14,16 @@ import { fileURLToPath } from 'node:url';
 import { jetstream } from '@nats-io/jetstream';
 
 import {
-  BROKER_MS, assertSeats, classFiles, closeClassroom, decodeCanvas, openClassroom, site,
+  BROKER_MS, assertSeats, classFiles, closeClassroom, decodeCanvas, openClassroom, randomScript, site,
 } from './class-fixture.mjs';
 import { connectAs, networkTo, simulatedPupil } from './class-parts.mjs';
 import {
-  assertSameFrame, canvasFrame, engine, randomSource, replayFrame, test, waitIdle,
+  assertSameFrame, canvasFrame, engine, replayFrame, test, waitIdle,
 } from './helpers.mjs';
 import { MAX_BATCH, keysMessage, newPupilId, subjects } from '../class/wire.js';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repo = resolve(here, '..', '..');
-
-// A random key script of a pupil editing a shape: the polygon's menu key, then moves.
-function randomScript(seed, count) {
-  const random = randomSource(seed);
-  const moves = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2', 'a', 'b', 'c', 'd'];
-  let script = String(2 + Math.floor(random() * 4));
-  for (let i = 0; i < count; i++) script += moves[Math.floor(random() * moves.length)];
-  return script;
-}
 
 // How the broker answers a subscription it refuses: the subscription closes with the error.
 function refusal(connection, subject) {
