@@ -40,6 +40,16 @@ export const capabilities = {
 
 const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const webDriverProgram = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+// MiniBrowser's settings for every page: 2D canvases drawn by the CPU, as Chromium's
+// --disable-gpu has them. WebKitGTK 2.50's GPU canvas (Skia's GL backend, on Mesa's llvmpipe
+// under Xvfb) kills its web process now and then when a canvas is drawn often (the page puts a
+// picture per key): the canvas's texture-backed images are let go on the compositor's thread,
+// which corrupts the Skia resource cache of the main thread's context, and the next use of it
+// on either thread fails a bounds check (SIGILL in GrResourceCache) or malloc finds its heap
+// broken. WebKit's own fix (bug 304134: such images released on the thread that made them)
+// came after 2.50. The page's canvases hold the same pixels either way (putImageData is exact).
+const browserSettings = ['--enable-2d-canvas-acceleration=false'];
+
 // Room for the largest window the tests open (1366 x 1024 CSS px at scale 2, either way up).
 const screen = { width: 4096, height: 4096 };
 
@@ -371,7 +381,7 @@ export async function launch() {
         const logFrom = webDriver.log().length;
         const driver = await within(90000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
-          'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
+          'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation', ...browserSettings] },
         }).build(), 'MiniBrowser in automation mode', () => webDriver.log().slice(logFrom).trim().slice(-800));
         const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale, () => webDriver.log().slice(logFrom));
         try {
