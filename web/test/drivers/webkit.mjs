@@ -40,6 +40,16 @@ export const capabilities = {
 
 const miniBrowser = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const webDriverProgram = process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver';
+// MiniBrowser's settings for every page: 2D canvases drawn by the CPU, as Chromium's
+// --disable-gpu has them. WebKitGTK 2.50's GPU canvas (Skia's GL backend, on Mesa's llvmpipe
+// under Xvfb) kills its web process now and then when a canvas is drawn often (the page puts a
+// picture per key): the canvas's texture-backed images are let go on the compositor's thread,
+// which corrupts the Skia resource cache of the main thread's context, and the next use of it
+// on either thread fails a bounds check (SIGILL in GrResourceCache) or malloc finds its heap
+// broken. WebKit's own fix (bug 304134: such images released on the thread that made them)
+// came after 2.50. The page's canvases hold the same pixels either way (putImageData is exact).
+const browserSettings = ['--enable-2d-canvas-acceleration=false'];
+
 // Room for the largest window the tests open (1366 x 1024 CSS px at scale 2, either way up).
 const screen = { width: 4096, height: 4096 };
 
@@ -100,10 +110,16 @@ async function startWebDriver(env) {
   throw new Error(`${webDriverProgram} did not answer on ${url} in 60 s: ${errors.trim() || '(it printed nothing)'}`);
 }
 
+// The driver's own failures, as selenium names them (a script of the page that throws is a
+// JavaScriptError).
+const driverErrors = new Set(['WebDriverError', 'NoSuchSessionError', 'NoSuchWindowError', 'ScriptTimeoutError',
+  'TimeoutError', 'UnknownCommandError']);
+
 class WebKitPage extends DriverPage {
-  constructor(engine, driver, display, copy, frames, scale) {
+  constructor(engine, driver, display, copy, frames, scale, printed) {
     super(engine);
     this.driver = driver;
+    this.printed = printed;  // what the driver and its browsers printed since this page opened
     this.display = display;
     this.copy = copy;
     this.scale = scale;
@@ -112,24 +128,40 @@ class WebKitPage extends DriverPage {
     this.viewport = null;
   }
 
-  evaluate(fn, arg) { return this.driver.executeScript(fn, arg); }
+  // A call to the driver. Should the driver fail (not a script of the page), its error says
+  // what the driver and its browsers printed since the page opened, on one line: a page whose
+  // web process died leaves the driver little to say ("WebDriverError: (no message)", "Could
+  // not parse script result"), where MiniBrowser says "WebProcess CRASHED".
+  async call(request) {
+    try {
+      return await request;
+    } catch (error) {
+      if (driverErrors.has(error?.name)) {
+        const said = this.printed().trim().split('\n').map((line) => line.trim()).filter(Boolean).join('; ');
+        error.message = `${error.message || '(no message)'} (${said ? `the browser printed: ${said.slice(-800)}` : 'the browser printed nothing'})`;
+      }
+      throw error;
+    }
+  }
+
+  evaluate(fn, arg) { return this.call(this.driver.executeScript(fn, arg)); }
 
   key(type, code, options = {}) {
     const value = webDriverKey(code, options);
     const actions = this.driver.actions({ async: true });
-    return (type === 'down' ? actions.keyDown(value) : actions.keyUp(value)).perform();
+    return this.call((type === 'down' ? actions.keyDown(value) : actions.keyUp(value)).perform());
   }
 
   keyPress(code, options = {}) {
     const value = webDriverKey(code, options);
-    return this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform();
+    return this.call(this.driver.actions({ async: true }).keyDown(value).keyUp(value).perform());
   }
 
   // Moves take no time (selenium's own moves take 100 ms each, which made every press and
   // release that much late).
   pointerPress(x, y) {
-    return this.driver.actions({ async: true })
-      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }).press().release().perform();
+    return this.call(this.driver.actions({ async: true })
+      .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 }).press().release().perform());
   }
 
   pointer(type, x, y) {
@@ -137,7 +169,7 @@ class WebKitPage extends DriverPage {
       .move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT, duration: 0 });
     if (type === 'down') actions.press();
     if (type === 'up') actions.release();
-    return actions.perform();
+    return this.call(actions.perform());
   }
 
   // Sizes the window so that its viewport is width x height CSS px (MiniBrowser keeps a
@@ -155,7 +187,7 @@ class WebKitPage extends DriverPage {
     const looks = [];
     for (let attempt = 0; attempt < 4; attempt++) {
       const rect = { width: width + frame.width, height: height + frame.height };
-      await window.setRect({ x: 0, y: 0, ...rect });
+      await this.call(window.setRect({ x: 0, y: 0, ...rect }));
       const [outerW, outerH, innerW, innerH] = await this.waitFor((r) => {
         const look = [outerWidth, outerHeight, innerWidth, innerHeight];
         const [w, h] = [look[0] - look[2], look[1] - look[3]];
@@ -223,9 +255,9 @@ class WebKitPage extends DriverPage {
     });
   }
 
-  reload() { return this.driver.navigate().refresh(); }
+  reload() { return this.call(this.driver.navigate().refresh()); }
 
-  goto(url) { return this.driver.get(url); }
+  goto(url) { return this.call(this.driver.get(url)); }
 
   // WebKitGTK's driver keeps no console log: errors come from the recorder in the page.
   protocolRecord() { return { problems: [], requests: [] }; }
@@ -289,6 +321,7 @@ export async function launch() {
   process.on('SIGTERM', killed);
   process.on('SIGINT', killed);
   const dir = mkdtempSync(join(tmpdir(), 'gaikaku-webkit-'));
+
   try {
     const xvfb = await startXvfb();
     children.push(xvfb.process);
@@ -337,14 +370,14 @@ export async function launch() {
         const logFrom = webDriver.log().length;
         const driver = await within(90000, new Builder().usingServer(webDriver.url).withCapabilities({
           browserName: 'MiniBrowser',
-          'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation'] },
+          'webkitgtk:browserOptions': { binary: browserAt(scale), args: ['--automation', ...browserSettings] },
         }).build(), 'MiniBrowser in automation mode', () => webDriver.log().slice(logFrom).trim().slice(-800));
-        const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale);
+        const page = new WebKitPage(engine, driver, xvfb.display, copy, frames, scale, () => webDriver.log().slice(logFrom));
         try {
-          await driver.get('about:blank');
+          await page.goto('about:blank');
           await page.resizeViewport(width, height);
           // The copy keeps the address's hash (#log, a link's #keys=).
-          await driver.get(served ? url : pathToFileURL(copy).href + new URL(url).hash);
+          await page.goto(served ? url : pathToFileURL(copy).href + new URL(url).hash);
           // The page's new web process may first have the window's size as its viewport, the
           // toolbar not yet taken off (an 800x600 viewport seen as 800x638 under load).
           await page.waitForViewport(width, height);
