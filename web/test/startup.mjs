@@ -3,7 +3,9 @@
 // first key pressed as soon as that frame is there, side by side with a bare page that puts one
 // black 640 x 400 frame on a canvas and answers a key with a grey one (fresh loads taken in turn,
 // medians and their ratios, against the bounds below), the same page opened by a link to a
-// moment of 1,000 keys (its first frame against the plain page's), and the size of the file.
+// moment of 1,000 keys and by one of 20,000 (their first frames against the plain page's, and
+// the bare page opened by the longer link's address beside them: what the browser itself pays
+// for an address of 200,000 characters), and the size of the file.
 // Both pages' first frame is measured as painted, the way the answer to the key is: from the
 // first putImageData to the end of the display frame that paints it. The page's own mark, taken
 // right after its putImageData, is also printed, but it is not a fair comparison: it includes
@@ -21,8 +23,8 @@
 //             run and joined, and prints when it was added and, where that was after the first
 //             key's answer, the longest the page's thread was busy from then on until the class
 //             joined (what a key pressed then would wait for)
-//   --beside  also loads another build of the page (an earlier one, say) in the same turns, and
-//             prints its medians and ratios beside this one's
+//   --beside  also loads another build of the page (an earlier one, say) in the same turns, with
+//             no link and by the two links, and prints its medians and ratios beside this one's
 //   --phases  also loads a copy of the page with marks added at the steps of its start, and
 //             prints when each step began (medians), to see where the time goes.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -41,6 +43,9 @@ const beside = args.find((a) => a.startsWith('--beside='))?.slice('--beside='.le
 const bytes = readFileSync(pagePath);
 // The bounds the page is held to, as ratios to the bare page's medians.
 const FRAME_BOUND = 1.4, KEY_BOUND = 1.3;
+// The bounds of a page opened by a link, as ratios to its first frame with no link: a link of
+// 1,000 keys, and one of 20,000.
+const LINK_BOUND = 1.1, LONG_LINK_BOUND = 1.5;
 const gzipped = gzipSync(bytes, { level: 9 }).length;
 
 // The least a page can do to show the picture's first frame: one black frame by putImageData.
@@ -208,7 +213,11 @@ const browser = await launchBrowser();
 // A link to the moment after a thousand keys: a hexagon edited 995 times, gathered.
 const linkScript = '4' + '{right}{up}{left}{down}{right}'.repeat(199) + '1' + 'xxx';
 const linkUrl = `${pageUrl}#keys=${encodeURIComponent(linkScript)}`;
-const samples = { page: [], bare: [], marked: [], link: [], beside: [], site: [], class: [] };
+// A link of as many keys as a moment may have (kMomentKeysMost, shell/moment.h): the same
+// hexagon edited 19,995 times, gathered.
+const longScript = '4' + '{right}{up}{left}{down}{right}'.repeat(3999) + '1' + 'xxx';
+const longUrl = `${pageUrl}#keys=${encodeURIComponent(longScript)}`;
+const samples = { page: [], bare: [], marked: [], link: [], long: [], bareLong: [], beside: [], besideLink: [], besideLong: [], site: [], class: [] };
 // The site served with a class, for --class: a broker, the web server, the two addresses.
 let served = null;
 if (withClass) {
@@ -242,8 +251,16 @@ try {
     samples.page.push(await load(browser, pageUrl));
     samples.bare.push(await load(browser, pathToFileURL(barePath).href));
     samples.link.push(await load(browser, linkUrl));
+    samples.long.push(await load(browser, longUrl));
+    // The bare page opened with the same address: what the browser itself pays for its length.
+    samples.bareLong.push(await load(browser, `${pathToFileURL(barePath).href}#keys=${encodeURIComponent(longScript)}`));
     if (phases) samples.marked.push(await load(browser, pathToFileURL(markedPath).href));
-    if (beside) samples.beside.push(await load(browser, pathToFileURL(beside).href));
+    if (beside) {
+      const other = pathToFileURL(beside).href;
+      samples.beside.push(await load(browser, other));
+      samples.besideLink.push(await load(browser, `${other}#keys=${encodeURIComponent(linkScript)}`));
+      samples.besideLong.push(await load(browser, `${other}#keys=${encodeURIComponent(longScript)}`));
+    }
   }
 } finally {
   await browser.close();
@@ -311,9 +328,24 @@ if (served) {
     `then until it joined (median; max ${ms(Math.max(...tasks))}): what a key pressed then would wait for`
     : `  ${inserted}, before the first key's answer was painted: its cost is in the first key's`);
 }
-const linked = of('link', 'frame');
-console.log(`the page opened by a link of ${linkScript.length} characters (1,000 keys), the same loads in turn: ` +
-  `first frame median ${ms(median(linked))}; ratio link / no link: ${(median(linked) / median(frames)).toFixed(2)}`);
+const spread = (values) => `${ms(Math.min(...values))} to ${ms(Math.max(...values))}`;
+for (const [which, script, keys, bound] of [['link', linkScript, '1,000', LINK_BOUND], ['long', longScript, '20,000', LONG_LINK_BOUND]]) {
+  const linked = of(which, 'frame');
+  console.log(`the page opened by a link of ${script.length} characters (${keys} keys), the same loads in turn: ` +
+    `first frame painted median ${ms(median(linked))} (${spread(linked)}); RATIO link / no link: ` +
+    `${verdict(median(linked) / median(frames), bound)}`);
+}
+if (beside) {
+  const other = median(of('beside', 'frame'));
+  console.log(`beside it, the other build opened by the same links: first frame painted median ` +
+    `${ms(median(of('besideLink', 'frame')))} and ${ms(median(of('besideLong', 'frame')))}; ratios link / no link ` +
+    `${(median(of('besideLink', 'frame')) / other).toFixed(2)} and ${(median(of('besideLong', 'frame')) / other).toFixed(2)}`);
+}
+const bareLong = of('bareLong', 'frame');
+console.log(`the bare page opened by the same address as the link of 20,000 keys, the same loads in turn: first frame ` +
+  `painted median ${ms(median(bareLong))} (${spread(bareLong)}) against ${ms(median(of('bare', 'frame')))} without it: ` +
+  `the browser's own part of the link, ${ms(median(bareLong) - median(of('bare', 'frame')))}; the page's link / no ` +
+  `link with that taken off: ${((median(of('long', 'frame')) - (median(bareLong) - median(of('bare', 'frame')))) / median(frames)).toFixed(2)}`);
 if (phases) {
   console.log('steps of the page\'s start in the marked copy (median time from navigation start, and the step\'s share):');
   // In the order they came: the module compiles beside the page's reading.
