@@ -52,9 +52,9 @@ class SharpReduction {
   PictureFit fit_;
   std::vector<ReductionTap> columns_;
   std::vector<ReductionTap> rows_;
-  // Two frame rows blended along x, a plane of sums for each channel: the reduction's working
-  // space, not its result.
-  mutable std::vector<std::uint16_t> across_;
+  // Where the runs of one palette number end in two frame rows (the two a device row blends):
+  // the reduction's working space, not its result.
+  mutable std::vector<std::uint16_t> runEnds_;
   // For each frame pixel i (and kSurfaceWidth), the first device column whose first pixel is at
   // least i, and the first whose second pixel is: the columns [firstFrom_[i], secondFrom_[j])
   // take both their pixels from frame pixels i to j - 1.
