@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -36,20 +37,26 @@ inline std::size_t RunEnds(const std::uint8_t* pixels, std::uint16_t* ends) {
 }
 
 // The bilinear blend of four pixels, (a (256 - wx) + b wx)(256 - wy) + (c (256 - wx) + d wx) wy,
-// rounded once in 1/65536, taken so that a lesson's picture costs little more than filling the
-// rows: a device row blends two frame rows (or one), and where both hold one colour over a
-// stretch, every device column whose pixels lie in that stretch has the same four pixels, and so
-// the same colour, filled at once; only the columns straddling the end of a stretch are blended
-// one by one. A device row whose two frame rows and weight are those of the row above it (or rows
-// of the same numbers) is the same row of pixels, and is copied.
+// rounded once in 1/65536, taken so that a lesson's picture costs little more than filling its
+// rows. A device row of one frame row (weight 0, or two rows of the same numbers: the blend of
+// equal sums is those sums, (u 256 + 32768) >> 16 = (u + 128) >> 8) is that row's runs of one
+// colour: every device column whose two pixels lie in a run is the run's colour, filled at once,
+// and only the columns straddling two runs are blended. A device row of two frame rows is the
+// row of the first alone, or of the second (the one above it, copied, when it is that), wherever
+// the two rows hold the same numbers in both its pixels; only the columns that reach a frame
+// column where they differ are blended from four pixels. A device row whose two frame rows and
+// weight are those of the row above it (or rows of the same numbers) is the same row of pixels,
+// and is copied.
 template <PixelFormat Pixel>
 void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, std::size_t pitch,
                             RowSpan rows) const {
+  static constexpr std::array<std::uint32_t, 16> kColours = [] {
+    std::array<std::uint32_t, 16> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = Pixel(kPalette[i]);
+    return colours;
+  }();
   const std::size_t width = columns_.size();
   const auto rowPixels = [&frame](int row) { return frame.data() + static_cast<std::size_t>(row) * kSurfaceWidth; };
-  // Two frame rows of the same palette numbers are interchangeable: a device row can take runs
-  // found in another row, and a device row blending one row with its twin is that row's own
-  // colours (blend(u, u) gives u for every weight, as rounded below).
   const auto sameRow = [&rowPixels](int a, int b) {
     if (a == b) return true;
     if (a < 0 || b < 0) return false;
@@ -59,74 +66,104 @@ void SharpReduction::Reduce(const Frame& frame, std::span<std::uint32_t> out, st
   const auto rowsOf = [&sameRow](ReductionTap tap) {
     return tap.weight == 0 || sameRow(tap.first, tap.second) ? ReductionTap{tap.first, tap.first, 0} : tap;
   };
-  // The runs of the last two frame rows found, and which rows they are.
-  struct Runs {
-    int row = -1;
-    std::uint16_t* ends = nullptr;
-  };
-  Runs upper{-1, runEnds_.data()};
-  Runs lower{-1, runEnds_.data() + kSurfaceWidth};
-  // The runs of `row`, found again only when neither slot has them, into the slot not `inUse`.
-  const auto runsOf = [&](int row, const Runs* inUse) -> const Runs& {
-    if (sameRow(upper.row, row)) return upper;
-    if (sameRow(lower.row, row)) return lower;
-    Runs& slot = inUse == &upper ? lower : upper;
-    slot.row = row;
-    RunEnds(rowPixels(row), slot.ends);
-    return slot;
+  // The device row of frame row `row` alone.
+  std::array<std::uint16_t, kSurfaceWidth> ends{};
+  const auto reduceRow = [&](int row, std::uint32_t* line) {
+    const std::uint8_t* pixels = rowPixels(row);
+    const auto blendColumn = [&](std::size_t x) {
+      const ReductionTap column = columns_[x];
+      const std::uint32_t wx = column.weight;
+      const Rgb a = kPalette[PaletteIndex(pixels[column.first])];
+      const Rgb b = kPalette[PaletteIndex(pixels[column.second])];
+      const auto blend = [wx](std::uint32_t p, std::uint32_t q) {
+        return static_cast<std::uint8_t>((p * (256 - wx) + q * wx + 128) >> 8);
+      };
+      line[x] = Pixel(Rgb{blend(a.r, b.r), blend(a.g, b.g), blend(a.b, b.b)});
+    };
+    const std::size_t runs = RunEnds(pixels, ends.data());
+    std::size_t x = 0;
+    for (std::size_t run = 0, i = 0; run < runs; i = ends[run++]) {
+      // The columns before the run's first whole column reach back into the run before it.
+      for (const std::size_t from = firstFrom_[i]; x < from; ++x) blendColumn(x);
+      const std::size_t until = std::max<std::size_t>(x, secondFrom_[ends[run]]);
+      std::fill(line + x, line + until, kColours[PaletteIndex(pixels[i])]);
+      x = until;
+    }
+    for (; x < width; ++x) blendColumn(x);
   };
   const std::size_t begin = static_cast<std::size_t>(std::clamp(rows.first, 0, static_cast<int>(rows_.size())));
   const std::size_t end = static_cast<std::size_t>(std::clamp(rows.end, 0, static_cast<int>(rows_.size())));
-  ReductionTap above{};  // the device row above, as blended (in this call)
+  ReductionTap above{};  // what the device row above holds, as blended (in this call)
   for (std::size_t y = begin; y < end; ++y) {
     const ReductionTap row = rowsOf(rows_[y]);
     std::uint32_t* line = out.data() + y * pitch;
+    const bool hasAbove = y > begin;
     // The same rows' numbers at the same weight as the row above: the same pixels.
-    if (y > begin && row.weight == above.weight && sameRow(row.first, above.first) &&
+    if (hasAbove && row.weight == above.weight && sameRow(row.first, above.first) &&
         (row.weight == 0 || sameRow(row.second, above.second))) {
       std::memcpy(line, line - pitch, width * sizeof(std::uint32_t));
       continue;
     }
+    if (row.weight == 0) {
+      reduceRow(row.first, line);
+      above = row;
+      continue;
+    }
+    // Two rows that differ: first the device row of one of them alone.
+    if (hasAbove && above.weight == 0 && (sameRow(above.first, row.first) || sameRow(above.first, row.second))) {
+      std::memcpy(line, line - pitch, width * sizeof(std::uint32_t));
+    } else {
+      reduceRow(row.first, line);
+    }
     above = row;
-    const Runs& top = runsOf(row.first, nullptr);
-    const Runs& bottom = row.weight == 0 ? top : runsOf(row.second, &top);
-    const std::uint8_t* topPixels = rowPixels(top.row);
-    const std::uint8_t* bottomPixels = rowPixels(bottom.row);
+    const std::uint8_t* topPixels = rowPixels(row.first);
+    const std::uint8_t* bottomPixels = rowPixels(row.second);
     const std::uint32_t wy = row.weight;
-    // Each channel of (a, b) blended along x by wx over (c, d), then the two along y, rounded.
-    const auto blend = [wy](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t wx) {
-      const std::uint32_t upperSum = a * (256 - wx) + b * wx;
-      const std::uint32_t lowerSum = c * (256 - wx) + d * wx;
-      return static_cast<std::uint8_t>((upperSum * (256 - wy) + lowerSum * wy + 32768) >> 16);
+    // A frame column's two pixels blended along y, exactly: the blend along x of two such sums
+    // is the same number as that of the four pixels ((a (256 - wx) + b wx)(256 - wy) + ... =
+    // (a (256 - wy) + c wy)(256 - wx) + ...), and the neighbouring device columns share them.
+    struct Sums {
+      std::uint32_t r, g, b;
     };
+    const auto down = [&](std::size_t i) {
+      const Rgb t = kPalette[PaletteIndex(topPixels[i])];
+      const Rgb u = kPalette[PaletteIndex(bottomPixels[i])];
+      return Sums{t.r * (256 - wy) + u.r * wy, t.g * (256 - wy) + u.g * wy, t.b * (256 - wy) + u.b * wy};
+    };
+    std::size_t lastColumn = kSurfaceWidth;  // the frame column of `last`
+    Sums last{};
     const auto blendColumn = [&](std::size_t x) {
       const ReductionTap column = columns_[x];
-      const Rgb a = kPalette[PaletteIndex(topPixels[column.first])];
-      const Rgb b = kPalette[PaletteIndex(topPixels[column.second])];
-      const Rgb c = kPalette[PaletteIndex(bottomPixels[column.first])];
-      const Rgb d = kPalette[PaletteIndex(bottomPixels[column.second])];
-      line[x] = Pixel(Rgb{blend(a.r, b.r, c.r, d.r, column.weight), blend(a.g, b.g, c.g, d.g, column.weight),
-                          blend(a.b, b.b, c.b, d.b, column.weight)});
+      const std::uint32_t wx = column.weight;
+      const Sums first = column.first == lastColumn ? last : down(column.first);
+      last = column.second == column.first ? first : down(column.second);
+      lastColumn = column.second;
+      const auto blend = [wx](std::uint32_t p, std::uint32_t q) {
+        return static_cast<std::uint8_t>((p * (256 - wx) + q * wx + 32768) >> 16);
+      };
+      line[x] = Pixel(Rgb{blend(first.r, last.r), blend(first.g, last.g), blend(first.b, last.b)});
     };
-    // The stretches where both rows hold one colour: from one end of a run in either row to the next.
-    std::size_t x = 0;
-    std::size_t nextTop = 0;
-    std::size_t nextBottom = 0;
-    for (std::size_t i = 0; i < kSurfaceWidth;) {
-      const std::size_t stretchEnd = std::min(top.ends[nextTop], bottom.ends[nextBottom]);
-      if (top.ends[nextTop] == stretchEnd) ++nextTop;
-      if (bottom.ends[nextBottom] == stretchEnd) ++nextBottom;
-      // The columns before the stretch's first whole column reach back into the one before it.
-      for (const std::size_t from = firstFrom_[i]; x < from; ++x) blendColumn(x);
-      const std::size_t until = std::max<std::size_t>(x, secondFrom_[stretchEnd]);
-      const Rgb u = kPalette[PaletteIndex(topPixels[i])];
-      const Rgb l = kPalette[PaletteIndex(bottomPixels[i])];
-      std::fill(line + x, line + until,
-                Pixel(Rgb{blend(u.r, u.r, l.r, l.r, 0), blend(u.g, u.g, l.g, l.g, 0), blend(u.b, u.b, l.b, l.b, 0)}));
-      x = until;
-      i = stretchEnd;
+    // The device columns that reach frame column i (first or second pixel there) are
+    // [secondFrom_[i], firstFrom_[i + 1]); each is blended once.
+    std::size_t done = 0;
+    const auto blendAround = [&](std::size_t i) {
+      const std::size_t until = firstFrom_[i + 1];
+      for (std::size_t x = std::max<std::size_t>(done, secondFrom_[i]); x < until; ++x) blendColumn(x);
+      done = std::max(done, until);
+    };
+    constexpr std::uint64_t kPaletteBits = 0x0f0f0f0f0f0f0f0fULL;
+    static_assert(kSurfaceWidth % 8 == 0);
+    for (std::size_t i = 0; i < kSurfaceWidth; i += 8) {
+      std::uint64_t upper = 0;
+      std::uint64_t lower = 0;
+      std::memcpy(&upper, topPixels + i, sizeof upper);
+      std::memcpy(&lower, bottomPixels + i, sizeof lower);
+      for (std::uint64_t differ = (upper ^ lower) & kPaletteBits; differ != 0;) {
+        const int byte = std::countr_zero(differ) / 8;
+        blendAround(i + static_cast<std::size_t>(byte));
+        differ &= ~(std::uint64_t{0xff} << (8 * byte));
+      }
     }
-    for (; x < width; ++x) blendColumn(x);
   }
 }
 
