@@ -17,6 +17,7 @@
 
 #include "bench/key_scenario.h"
 #include "console/frontend.h"
+#include "window/headless_platform.h"
 #include "window/palette_pixels.h"
 #include "window/picture_fit.h"
 #include "window/sharp_reduction.h"
@@ -223,22 +224,17 @@ void HistoryBack(benchmark::State& bench, std::size_t count) {
 // The window session at a wait: the screen composed and compared with the one on show, and
 // presented (converted to window pixels, as the desktop's texture upload does) only when it
 // changed. `changes`: whether every wait brings a new picture.
-class ConvertingPlatform final : public WindowPlatform {
+class ConvertingPlatform final : public HeadlessPlatform {
  public:
+  ConvertingPlatform() : HeadlessPlatform("") {}
+
   std::optional<RunEnd> TakeEvents(WindowSession&, bool, std::optional<std::uint64_t>) override {
     return std::nullopt;
   }
-  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession&) override { return std::nullopt; }
   void Present(const Frame& frame, const PictureLayout& /*layout*/) override {
     ConvertFrame<Argb>(frame, pixels_->data(), kSurfaceWidth * 4);
     benchmark::DoNotOptimize(pixels_->data());
   }
-  void ShowCursor(Cursor) override {}
-  void ShowStatus(std::string_view) override {}
-  void ToggleFullscreen() override {}
-  NewFile WriteNewFile(std::string_view, std::span<const std::uint8_t>) override { return {}; }
-  std::uint64_t NowMs() override { return 0; }
-  std::tm LocalTime() override { return {}; }
 
  private:
   std::unique_ptr<ArgbFrame> pixels_ = std::make_unique<ArgbFrame>();

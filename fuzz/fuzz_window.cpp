@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "shell/program.h"
+#include "window/headless_platform.h"
 #include "window/key_press.h"
 #include "window/placement.h"
 #include "window/window_session.h"
@@ -113,9 +114,10 @@ void CheckDecision(const KeyDown& down, const KeyAction& action) {
 // before the steps; a moment whose keys begin, or are begun by, the keys before the step.
 enum class Check { None, ThenForward, Same, Earlier, Later };
 
-class FuzzPlatform final : public WindowPlatform {
+class FuzzPlatform final : public HeadlessPlatform {
  public:
-  FuzzPlatform(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  FuzzPlatform(const std::uint8_t* data, std::size_t size)
+      : HeadlessPlatform("no files here"), data_(data), size_(size) {}
 
   MovableVertices movable;  // as at the last wait
   int fed = 0;              // events handed over so far
@@ -154,16 +156,6 @@ class FuzzPlatform final : public WindowPlatform {
     ++fed;
     return std::nullopt;
   }
-  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& /*session*/) override { return std::nullopt; }
-  void Present(const Frame& /*frame*/, const PictureLayout& /*layout*/) override {}
-  void ShowCursor(Cursor /*cursor*/) override {}
-  void ShowStatus(std::string_view /*text*/) override {}
-  void ToggleFullscreen() override {}
-  NewFile WriteNewFile(std::string_view /*name*/, std::span<const std::uint8_t> /*bytes*/) override {
-    return {NewFile::Result::Failed, "no files here"};
-  }
-  std::uint64_t NowMs() override { return 0; }
-  std::tm LocalTime() override { return {}; }
 
  private:
   std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }

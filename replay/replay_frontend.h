@@ -8,6 +8,7 @@
 
 #include "console/frontend.h"
 #include "console/key_script.h"
+#include "window/headless_platform.h"
 #include "window/window_session.h"
 #include "console/paper_palette.h"
 
@@ -16,22 +17,17 @@ namespace gaikaku {
 // The replay's window: 640 x 400 device pixels, one window pixel a picture pixel (until the
 // script's {size} says otherwise). At every wait whose program queue is empty it hands the
 // session the script's next group, and more groups while the wait gets no key from them; once
-// the script is used up, the run stops at a wait that has nothing more to give.
-class ReplayPlatform final : public WindowPlatform {
+// the script is used up, the run stops at a wait that has nothing more to give. Events arrive
+// only at waits, as from a learner acting slowly: none while the program draws. Of the rest it
+// keeps only the cursor.
+class ReplayPlatform final : public HeadlessPlatform {
  public:
-  explicit ReplayPlatform(KeyScript script) : script_(std::move(script)) {}
+  explicit ReplayPlatform(KeyScript script)
+      : HeadlessPlatform("the replay tool saves no pictures this way"), script_(std::move(script)) {}
 
   std::optional<RunEnd> TakeEvents(WindowSession& session, bool block,
                                    std::optional<std::uint64_t> deadline) override;
-  // Events arrive only at waits, as from a learner acting slowly: none while the program draws.
-  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& session) override;
-  void Present(const Frame& frame, const PictureLayout& layout) override;
   void ShowCursor(Cursor cursor) override { cursor_ = cursor; }
-  void ShowStatus(std::string_view /*text*/) override {}
-  void ToggleFullscreen() override {}
-  NewFile WriteNewFile(std::string_view name, std::span<const std::uint8_t> bytes) override;
-  std::uint64_t NowMs() override { return 0; }
-  std::tm LocalTime() override { return {}; }
 
   Cursor cursor() const { return cursor_; }
 

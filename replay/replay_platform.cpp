@@ -54,14 +54,4 @@ std::optional<RunEnd> ReplayPlatform::TakeEvents(WindowSession& session, bool bl
   return std::nullopt;
 }
 
-std::optional<RunEnd> ReplayPlatform::TakeEventsWhileBusy(WindowSession& /*session*/) {
-  return std::nullopt;
-}
-
-void ReplayPlatform::Present(const Frame& /*frame*/, const PictureLayout& /*layout*/) {}
-
-NewFile ReplayPlatform::WriteNewFile(std::string_view /*name*/, std::span<const std::uint8_t> /*bytes*/) {
-  return {NewFile::Result::Failed, "the replay tool saves no pictures this way"};
-}
-
 }  // namespace gaikaku

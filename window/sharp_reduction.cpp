@@ -29,7 +29,6 @@ std::vector<ReductionTap> ReductionTaps(int size, int frameSize, int scale) {
 SharpReduction::SharpReduction(const PictureFit& fit)
     : fit_(fit), columns_(ReductionTaps(fit.width, kSurfaceWidth, std::max(fit.wholeScale, 1))),
       rows_(ReductionTaps(fit.height, kSurfaceHeight, std::max(fit.wholeScale, 1))),
-      across_(2 * 3 * columns_.size()),
       firstFrom_(kSurfaceWidth + 1),
       secondFrom_(kSurfaceWidth + 1) {
   for (std::size_t i = 0; i <= kSurfaceWidth; ++i) {

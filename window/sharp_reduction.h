@@ -29,8 +29,8 @@ struct ReductionTap {
 std::vector<ReductionTap> ReductionTaps(int size, int frameSize, int scale);
 
 // Writes the frame reduced to `fit` (a Sharp fit; Whole and Smooth fits too, by the same rule)
-// into rows of fit.width pixels, `pitch` pixels apart, in `Pixel`'s format. The taps and the
-// rows' working space are made once per fit and kept by the caller; one reduction at a time.
+// into rows of fit.width pixels, `pitch` pixels apart, in `Pixel`'s format. The taps are made
+// once per fit and kept by the caller.
 class SharpReduction {
  public:
   explicit SharpReduction(const PictureFit& fit);
@@ -52,9 +52,6 @@ class SharpReduction {
   PictureFit fit_;
   std::vector<ReductionTap> columns_;
   std::vector<ReductionTap> rows_;
-  // Two frame rows blended along x, a plane of sums for each channel: the reduction's working
-  // space, not its result.
-  mutable std::vector<std::uint16_t> across_;
   // For each frame pixel i (and kSurfaceWidth), the first device column whose first pixel is at
   // least i, and the first whose second pixel is: the columns [firstFrom_[i], secondFrom_[j])
   // take both their pixels from frame pixels i to j - 1.

@@ -19,6 +19,7 @@
 #include "replay/replay_frontend.h"
 #include "shell/program.h"
 #include "web/class/thumb_seat.h"
+#include "window/headless_platform.h"
 
 namespace gaikaku {
 namespace {
@@ -56,9 +57,10 @@ enum Info { kPhase, kSides, kEnded, kFromStart, kInfoCount };
 // drag step, which changes nothing, and the ticks after a look do nothing on a clock that stays
 // at 0. Except with a drag under way, whose look for a step may end it: a run that stopped so
 // is not gone on with (Resumable() is false).
-class GrowingPlatform final : public WindowPlatform {
+class GrowingPlatform final : public HeadlessPlatform {
  public:
-  explicit GrowingPlatform(KeyScript script) : script_(std::move(script)) {}
+  explicit GrowingPlatform(KeyScript script)
+      : HeadlessPlatform("thumbnails save no pictures"), script_(std::move(script)) {}
 
   // The caller's turn: called where the script ran out, returns when the run may go on.
   void SetYield(void (*yield)(void*), void* to) {
@@ -91,16 +93,6 @@ class GrowingPlatform final : public WindowPlatform {
       yield_(yieldTo_);
     }
   }
-  std::optional<RunEnd> TakeEventsWhileBusy(WindowSession& /*session*/) override { return std::nullopt; }
-  void Present(const Frame& /*frame*/, const PictureLayout& /*layout*/) override {}
-  void ShowCursor(Cursor /*cursor*/) override {}
-  void ShowStatus(std::string_view /*text*/) override {}
-  void ToggleFullscreen() override {}
-  NewFile WriteNewFile(std::string_view /*name*/, std::span<const std::uint8_t> /*bytes*/) override {
-    return {NewFile::Result::Failed, "thumbnails save no pictures"};
-  }
-  std::uint64_t NowMs() override { return 0; }
-  std::tm LocalTime() override { return {}; }
 
  private:
   KeyScript script_;
