@@ -6,7 +6,10 @@
 // and again (only "not found" makes it create a new one) and nothing arrives until the node is
 // back. So after two missed heartbeats the reading is stopped here, and a new ordered consumer is
 // made from the stream sequence after the last message taken, which the cluster places on a node
-// that is up: no message is taken twice, none skipped (docs/cluster.md).
+// that is up: no message is taken twice, none skipped (docs/cluster.md). The same when the
+// connection comes back after a break: nats.js stops watching the heartbeats while disconnected
+// and, reconnected, asks the consumer's state again and again before it watches them again, so a
+// consumer lost with the node the connection was on would never be missed.
 
 const MISSED = 2;          // heartbeats missed before the consumer counts as lost
 const EXPIRES_MS = 5000;   // each pull's life (the heartbeat comes at half of it)
@@ -20,6 +23,14 @@ const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 // read now), renew() (a new one from the message after the last taken), stop() }.
 export function readInOrder(js, stream, options, take, { note = () => {} } = {}) {
   let lastSeq = 0, made = 0, consumer = null, messages = null, stopped = false;
+  const connection = js.nc.status();
+  (async () => {
+    for await (const s of connection) {
+      if (s.type !== 'reconnect') continue;
+      note('reconnected');
+      messages?.stop();
+    }
+  })().catch(() => {});
   const reading = (async () => {
     while (!stopped) {
       try {
@@ -61,6 +72,7 @@ export function readInOrder(js, stream, options, take, { note = () => {} } = {})
     },
     async stop() {
       stopped = true;
+      connection.stop?.();
       messages?.stop();
       await reading;
     },

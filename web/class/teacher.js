@@ -27,7 +27,7 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // ('grid', 'big', 'compare'), `big`, `chosen`, `compare`, `kept`, `keptPictures`, `plan`.
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
-  duplicates: 0, applied: 0, caughtUp: false, consumers: {}, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
+  duplicates: 0, applied: 0, caughtUp: false, consumers: {}, readings: {}, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
 // With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
@@ -282,9 +282,10 @@ async function brokerAddress() {
 
 // A stream read from its start in order (reading.js: a consumer lost with its cluster node is
 // made anew from the message after the last taken); `record.consumers` counts the consumers
-// made for each stream.
+// made for each stream, `record.readings` keeps each reading's last notes.
 function readStream(js, stream, options, take) {
   record.consumers[stream] = 0;
+  const notes = record.readings[stream] = [];
   const reading = readInOrder(js, stream, options, (m) => {
     const pupilId = m.subject.split('.')[2];
     if (!PUPIL.test(pupilId)) {
@@ -293,7 +294,10 @@ function readStream(js, stream, options, take) {
       take(pupilId, m);
     }
     if (stream === 'KEYS' && m.info.pending === 0) record.caughtUp = true;
-  }, { note: () => { record.consumers[stream] = reading.made; } });
+  }, { note: (text) => {
+    record.consumers[stream] = reading.made;
+    notes.splice(0, notes.length - 11, text);
+  } });
 }
 
 async function start() {

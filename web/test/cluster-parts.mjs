@@ -69,11 +69,13 @@ function serverProcess(name, config, httpPort) {
     // Healthy by its own word: /healthz answers 200 (for a JetStream server in a cluster: its
     // JetStream is up and current with the cluster's).
     async healthy(timeout) {
+      let said = null;  // its last answer, for the failure's message
       await waitUntil(async () => {
         if (!server.running) throw Object.assign(new Error(`${name} exited`), { fatal: true });
-        return (await server.monitor('/healthz'))?.status === 200;
+        said = await server.monitor('/healthz');
+        return said?.status === 200;
       },
-        { what: `${name} healthy (/healthz)`, timeout, detail: server.log });
+        { what: `${name} healthy (/healthz)`, timeout, detail: () => `its last /healthz: ${JSON.stringify(said)}\n${server.log()}` });
     },
   };
   return server;

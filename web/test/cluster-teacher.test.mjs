@@ -1,21 +1,23 @@
 // The teacher's real page on a city's cluster (docs/cluster.md): the page in Chromium reads the
 // class through the city's three nodes (all named in its `nats=`), pupils simulated on the
-// school's leaf type, and the node holding the page's KEYS consumer is killed (SIGKILL) and
-// started again while they type. The page must read on through a consumer of its own making
+// school's leaf type, and the node holding the page's connection and its KEYS consumer is killed
+// (SIGKILL) and started again while they type. The page must read on through a consumer of its own making
 // and end with every thumbnail the replay tool's picture of its pupil's keys, nothing refused,
-// nothing taken twice.
+// nothing taken twice; and reloaded (the nodes from class.json's list), show them all again.
 import assert from 'node:assert/strict';
 import { describe } from 'node:test';
 
+import { wsconnect } from '@nats-io/nats-core';
 import { jetstreamManager } from '@nats-io/jetstream';
 
-import { connectAs, simulatedPupil } from './class-parts.mjs';
+import { simulatedPupil } from './class-parts.mjs';
 import { assertSeats, classFiles, site, teacherAddress } from './class-fixture.mjs';
 import { startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
 import { launchSite } from './drivers/index.mjs';
 import { engine, test } from './helpers.mjs';
 import { classStreams } from '../class/nats-config.mjs';
 import { serveClassSite } from '../class/web-server.mjs';
+import { teacherInbox, teacherUser } from '../class/wire.js';
 
 const PUPILS = 3;
 const RATE = 5;  // keys a second, each pupil
@@ -30,7 +32,7 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
     let admin = null, web = null, browser = null, teacher = null, typing = null;
     const pupils = [];
     const record = async () => teacher ? await teacher.evaluate(() => JSON.stringify({
-      state: window.gaikaku.state, consumers: window.gaikaku.consumers, refused: window.gaikaku.refused,
+      state: window.gaikaku.state, consumers: window.gaikaku.consumers, readings: window.gaikaku.readings, refused: window.gaikaku.refused,
       duplicates: window.gaikaku.duplicates, error: window.gaikaku.error })).catch((e) => e.message) : '';
     let said = '';
     const detail = () => `the teacher's record: ${said}\n${parts.logs()}`;
@@ -43,7 +45,9 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
       throw error;
     });
     try {
-      admin = await connectAs(parts.cityServers(0), code, teacherKey);
+      // The test's own connection, named, told apart from the page's on the servers' /connz.
+      admin = await wsconnect({ servers: parts.cityServers(0), user: teacherUser(code), pass: teacherKey,
+        inboxPrefix: teacherInbox(code), name: 'the test', maxReconnectAttempts: -1, reconnectTimeWait: 250 });
       const manager = await jetstreamManager(admin);
       for (const stream of classStreams(code)) await manager.streams.add({ ...stream, num_replicas: 3 });
       const cluster = async () => (await manager.streams.info('KEYS')).cluster;
@@ -53,29 +57,52 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
       };
       await waitUntil(allCurrent, { what: 'KEYS held by three current nodes', timeout: WAIT, detail });
 
-      web = await serveClassSite({ site, classFiles, classJson: { nats: parts.cityServers(0) } });
+      // The city's nodes in the page's address (nats=), and as class.json's list for the reload.
+      const city = [0, 1, 2].map((i) => parts.cityServers(i));
+      web = await serveClassSite({ site, classFiles, classJson: { nats: city } });
       browser = await launchSite();
-      const city = [0, 1, 2].map((i) => parts.cityServers(i)).join(',');
-      teacher = await browser.open(`${teacherAddress(`http://127.0.0.1:${web.address().port}/`, theClass)}&nats=${city}`,
-        { width: 1024, height: 768 });
+      const address = teacherAddress(`http://127.0.0.1:${web.address().port}/`, theClass);
+      teacher = await browser.open(`${address}&nats=${city.join(',')}`, { width: 1024, height: 768 });
       for (let seat = 1; seat <= PUPILS; seat++) pupils.push(await simulatedPupil(parts.schoolServers, code, seat));
       typing = startTyping(parts, pupils, { rate: RATE, most: MOST_KEYS, timeout: WAIT, detail });
       await teacherPast(pupils.map(() => 10), 'the teacher\'s page reading every pupil');
 
-      // The page's one consumer on KEYS, and the node it lives on.
-      const placed = await waitUntil(async () => {
+      // The node the page is connected to, and the page's one consumer on KEYS moved there (it is
+      // removed until the page's reading makes it again where the cluster chooses): killing that
+      // node takes the page's connection and its consumer at once, the harder case (the client
+      // then does not watch the heartbeats). The test in node (cluster.test.mjs) meets the other,
+      // a consumer lost on a node the reader is not connected to.
+      const target = await waitUntil(async () => {
+        const on = [];
+        for (const node of parts.city) {
+          const connz = await node.monitor('/connz?auth=1');
+          if ((connz?.body?.connections ?? []).some((c) => c.authorized_user === teacherUser(code) && c.name !== 'the test')) on.push(node.name);
+        }
+        return on.length === 1 && on[0];
+      }, { what: 'the node the page is connected to (/connz)', timeout: WAIT, detail });
+      const pageConsumer = () => waitUntil(async () => {
         const list = await (await manager.consumers.list('KEYS')).next();
         return list.length === 1 && list[0].cluster?.leader && list[0];
       }, { what: 'the page\'s one KEYS consumer and its node', timeout: WAIT, detail });
-      const target = placed.cluster.leader;
+      let moves = 0;
+      for (let placed = await pageConsumer(); placed.cluster.leader !== target && moves < 30; moves++) {
+        await manager.consumers.delete('KEYS', placed.name).catch(() => {});
+        const gone = placed.name;
+        placed = await waitUntil(async () => { const c = await pageConsumer(); return c.name !== gone && c; },
+          { what: 'the page\'s KEYS consumer made again after its removal', timeout: WAIT, detail });
+      }
+      assert.equal((await pageConsumer()).cluster.leader, target, `the page's consumer not placed on ${target} in ${moves} removals`);
       const victim = parts.city.find((node) => node.name === target);
       const consumersAtKill = await teacher.evaluate(() => window.gaikaku.consumers.KEYS);
-      assert.equal(consumersAtKill, 1, 'the page made one KEYS consumer before the kill');
       const atKill = pupils.map((p) => p.script.length);
       const killedAt = Date.now();
       await victim.kill('SIGKILL');
       await teacher.waitFor((before) => window.gaikaku.consumers.KEYS > before, consumersAtKill,
-        { timeout: WAIT, what: `the page reading through a new consumer after ${target} was killed` });
+        { timeout: WAIT, what: `the page reading through a new consumer after ${target} was killed` }).catch(async (error) => {
+        said = await record();
+        error.message += `\n${detail()}`;
+        throw error;
+      });
       await teacherPast(atKill, `the page reading keys typed after ${target} was killed`);
 
       const atRestart = pupils.map((p) => p.script.length);
@@ -94,8 +121,13 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
         consumers: window.gaikaku.consumers }));
       assert.deepEqual(g.refused, { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 }, 'the teacher refused messages');
       assert.equal(g.duplicates, 0, 'the teacher took messages twice');
+      // Reloaded, the brokers now from class.json's list: every seat again, from the stream's start.
+      await teacher.goto('about:blank');
+      await teacher.goto(address);
+      await assertSeats(teacher, expected, 'the page reloaded, the city\'s nodes from class.json', WAIT);
       t.diagnostic(`${PUPILS} pupils, ${pupils.map((p) => p.script.length).join('/')} characters typed; the page's consumer ` +
-        `on ${target}, killed, ${(awayMs / 1000).toFixed(1)} s away; KEYS consumers the page made: ${g.consumers.KEYS}`);
+        `and its connection on ${target} (${moves} removals to place the consumer), killed, ${(awayMs / 1000).toFixed(1)} s away; ` +
+        `KEYS consumers the page made: ${g.consumers.KEYS}`);
     } finally {
       await typing?.stop().catch(() => {});
       await Promise.all(pupils.map((p) => p.close().catch(() => {})));
