@@ -51,6 +51,8 @@ export function readInOrder(js, stream, options, take, { note = () => {} } = {})
           lastSeq = m.seq;
           take(m);
         }
+        // Not left on the server until its inactivity ends (on a lost node this fails).
+        consumer.delete().catch(() => {});
       } catch (error) {
         note(`failed: ${error.message}`);
         // The server away, or the cluster still choosing the stream's leader: tried again once

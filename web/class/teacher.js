@@ -27,7 +27,7 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // ('grid', 'big', 'compare'), `big`, `chosen`, `compare`, `kept`, `keptPictures`, `plan`.
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
-  duplicates: 0, applied: 0, caughtUp: false, consumers: {}, readings: {}, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
+  duplicates: 0, applied: 0, caughtUp: false, consumers: {}, readings: {}, consumerNames: {}, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
 // With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
@@ -282,7 +282,8 @@ async function brokerAddress() {
 
 // A stream read from its start in order (reading.js: a consumer lost with its cluster node is
 // made anew from the message after the last taken); `record.consumers` counts the consumers
-// made for each stream, `record.readings` keeps each reading's last notes.
+// made for each stream, `record.readings` keeps each reading's last notes, and
+// `record.consumerNames` the name of the consumer each now reads.
 function readStream(js, stream, options, take) {
   record.consumers[stream] = 0;
   const notes = record.readings[stream] = [];
@@ -298,6 +299,7 @@ function readStream(js, stream, options, take) {
     record.consumers[stream] = reading.made;
     notes.splice(0, notes.length - 11, text);
   } });
+  Object.defineProperty(record.consumerNames, stream, { get: () => reading.consumer?.name, enumerable: true });
 }
 
 async function start() {

@@ -80,18 +80,26 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
         }
         return on.length === 1 && on[0];
       }, { what: 'the node the page is connected to (/connz)', timeout: WAIT, detail });
-      const pageConsumer = () => waitUntil(async () => {
-        const list = await (await manager.consumers.list('KEYS')).next();
-        return list.length === 1 && list[0].cluster?.leader && list[0];
-      }, { what: 'the page\'s one KEYS consumer and its node', timeout: WAIT, detail });
+      // The consumer the page reads KEYS through now (by the page's word), and its node (by the
+      // cluster's); false while the cluster does not know it yet. A consumer the client itself
+      // made again at the moment the page made its own is left to the server's inactivity rule.
+      let consumersSeen = [];
+      const pageConsumer = async () => {
+        const name = await teacher.evaluate(() => window.gaikaku.consumerNames.KEYS);
+        consumersSeen = await (await manager.consumers.list('KEYS')).next();
+        const found = consumersSeen.find((c) => c.name === name);
+        return !!found?.cluster?.leader && found;
+      };
+      const seen = () => `KEYS's consumers: ${JSON.stringify(consumersSeen.map((c) => [c.name, c.cluster?.leader]))}\n${detail()}`;
+      let placed = await waitUntil(pageConsumer, { what: 'the page\'s KEYS consumer and its node', timeout: WAIT, detail: seen });
       let moves = 0;
-      for (let placed = await pageConsumer(); placed.cluster.leader !== target && moves < 30; moves++) {
+      for (; placed.cluster.leader !== target && moves < 30; moves++) {
         await manager.consumers.delete('KEYS', placed.name).catch(() => {});
         const gone = placed.name;
-        placed = await waitUntil(async () => { const c = await pageConsumer(); return c.name !== gone && c; },
-          { what: 'the page\'s KEYS consumer made again after its removal', timeout: WAIT, detail });
+        placed = await waitUntil(async () => { const c = await pageConsumer(); return c && c.name !== gone && c; },
+          { what: `the page reading through a consumer made again after ${gone} was removed`, timeout: WAIT, detail: seen });
       }
-      assert.equal((await pageConsumer()).cluster.leader, target, `the page's consumer not placed on ${target} in ${moves} removals`);
+      assert.equal(placed.cluster.leader, target, `the page's consumer not placed on ${target} in ${moves} removals`);
       const victim = parts.city.find((node) => node.name === target);
       const consumersAtKill = await teacher.evaluate(() => window.gaikaku.consumers.KEYS);
       const atKill = pupils.map((p) => p.script.length);
