@@ -7,7 +7,7 @@
 # a class through a real nats-server on loopback (the teacher's thumbnails, pupils' pages, stopping
 # the class), and behind Debian's nginx with TLS as a school runs it (Chromium);
 # the joining of the page's modules (no browser); a class on a city's cluster of nats-servers and
-# a school's leaf node (no browser);
+# a school's leaf node (no browser), and the teacher's page reading through it (Chromium);
 # and the driver layer itself on a page of its own. An engine that cannot start fails the run;
 # none is skipped. A check that the engine itself failed under (a crashed page, a lost driver
 # session) is run once more, and said so.
@@ -72,7 +72,7 @@ for engine in "${engines[@]}"; do
       --test-reporter-destination=stdout --test-reporter=tap --test-reporter-destination="$tap" \
       fuzz.test.mjs stress.test.mjs layout.test.mjs drag.test.mjs history.test.mjs hold.test.mjs page.test.mjs \
       classroom.test.mjs zoom.test.mjs site.test.mjs class.test.mjs class-pupils.test.mjs stop.test.mjs \
-      tools.test.mjs thumbs.test.mjs cluster.test.mjs save.test.mjs drivers.test.mjs nginx.test.mjs bundle.test.mjs \
+      tools.test.mjs thumbs.test.mjs cluster.test.mjs cluster-teacher.test.mjs save.test.mjs drivers.test.mjs nginx.test.mjs bundle.test.mjs \
       kept.test.mjs || engine_status=$?
   else
     engine_status=1

@@ -6,6 +6,7 @@
 import { wsconnect } from '@nats-io/nats-core';
 import { jetstream } from '@nats-io/jetstream';
 import { CODE, PUPIL, applyKeys, readKeys, readPresence, teacherInbox, teacherUser } from './wire.js';
+import { readInOrder } from './reading.js';
 import { classStop } from './teacher-stop.js';
 import { startTools } from './teacher-tools.js';
 
@@ -26,7 +27,7 @@ const POLYGONS = { 3: '三角形', 4: '四角形', 5: '五角形', 6: '六角形
 // ('grid', 'big', 'compare'), `big`, `chosen`, `compare`, `kept`, `keptPictures`, `plan`.
 const record = {
   state: 'starting', seats: {}, shown: {}, offline: {}, marks: {}, quietMs: QUIET_MS, refused: { bad: 0, notation: 0, order: 0, length: 0, pupil: 0 },
-  duplicates: 0, applied: 0, caughtUp: false, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
+  duplicates: 0, applied: 0, caughtUp: false, consumers: {}, readings: {}, consumerNames: {}, frames: 0, renders: 0, rendersFromStart: 0, renderMs: 0, joinAddress: '',
 };
 window.gaikaku = record;
 // With &trace in the address (bench/class/): every thumbnail drawn, [seat, length, epoch ms].
@@ -270,17 +271,23 @@ function showJoin(code) {
 
 // ---- The broker ----
 
+// The broker's WebSocket address, or several (a cluster's nodes, any of which will do), from
+// `nats=` in the address (comma-separated) or class.json's `nats` (a string or a list).
 async function brokerAddress() {
-  const given = hashPart('nats');
-  if (/^wss?:\/\//.test(given)) return given;
+  const given = hashPart('nats').split(',').filter((address) => /^wss?:\/\//.test(address));
+  if (given.length) return given;
   const answer = await fetch('../class.json', { cache: 'no-store' });
   return (await answer.json()).nats;
 }
 
-async function readStream(js, stream, options, take) {
-  const consumer = await js.consumers.get(stream, options);
-  const messages = await consumer.consume({ expires: 5000 });
-  for await (const m of messages) {
+// A stream read from its start in order (reading.js: a consumer lost with its cluster node is
+// made anew from the message after the last taken); `record.consumers` counts the consumers
+// made for each stream, `record.readings` keeps each reading's last notes, and
+// `record.consumerNames` the name of the consumer each now reads.
+function readStream(js, stream, options, take) {
+  record.consumers[stream] = 0;
+  const notes = record.readings[stream] = [];
+  const reading = readInOrder(js, stream, options, (m) => {
     const pupilId = m.subject.split('.')[2];
     if (!PUPIL.test(pupilId)) {
       record.refused.pupil += 1;
@@ -288,7 +295,11 @@ async function readStream(js, stream, options, take) {
       take(pupilId, m);
     }
     if (stream === 'KEYS' && m.info.pending === 0) record.caughtUp = true;
-  }
+  }, { note: (text) => {
+    record.consumers[stream] = reading.made;
+    notes.splice(0, notes.length - 11, text);
+  } });
+  Object.defineProperty(record.consumerNames, stream, { get: () => reading.consumer?.name, enumerable: true });
 }
 
 async function start() {

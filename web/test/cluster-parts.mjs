@@ -69,11 +69,13 @@ function serverProcess(name, config, httpPort) {
     // Healthy by its own word: /healthz answers 200 (for a JetStream server in a cluster: its
     // JetStream is up and current with the cluster's).
     async healthy(timeout) {
+      let said = null;  // its last answer, for the failure's message
       await waitUntil(async () => {
         if (!server.running) throw Object.assign(new Error(`${name} exited`), { fatal: true });
-        return (await server.monitor('/healthz'))?.status === 200;
+        said = await server.monitor('/healthz');
+        return said?.status === 200;
       },
-        { what: `${name} healthy (/healthz)`, timeout, detail: server.log });
+        { what: `${name} healthy (/healthz)`, timeout, detail: () => `its last /healthz: ${JSON.stringify(said)}\n${server.log()}` });
     },
   };
   return server;
@@ -150,4 +152,45 @@ leafnodes: { remotes: [${remotes.join(', ')}] }
     throw error;
   }
   return parts;
+}
+
+// The simulated pupils on the school's server typing `rate` keys a second each (at most `most`
+// keys a pupil), every batch sent until stored; a failed publish (the school's link down, the
+// stream choosing a leader) is sent again once the school says its link is up. Gives
+// { keysTyped (pupil index to keys typed), done (settles when all typed is stored), stop() }.
+const MOVES = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2'];
+export function startTyping(parts, pupils, { rate, most, timeout, detail }) {
+  let typing = true;
+  const keysTyped = pupils.map(() => 0);
+  const deliver = async (pupil) => {
+    for (let round = 0; round < 5000; round++) {
+      try {
+        await pupil.sync({ most: 4 });
+        return;
+      } catch {
+        await waitUntil(() => parts.schoolLinks(), { what: 'the school\'s link to the city', timeout, detail });
+      }
+    }
+    throw new Error(`pupil ${pupil.seat}: keys not stored in 5000 rounds`);
+  };
+  const started = Date.now();
+  const done = Promise.all(pupils.map(async (pupil, index) => {
+    let sending = Promise.resolve();
+    for (let k = 0; typing && k < most; k++) {
+      const due = started + (1000 / rate) * (k + index / pupils.length);
+      await new Promise((next) => setTimeout(next, Math.max(0, due - Date.now())));
+      pupil.type(k === 0 ? '2' : MOVES[(k * 7 + index) % MOVES.length]);
+      keysTyped[index] = k + 1;
+      sending = sending.then(() => deliver(pupil));
+    }
+    await sending;
+  }));
+  done.catch(() => {});  // its failure is awaited by the test; until then it is no unhandled one
+  return {
+    keysTyped, done, started,
+    stop() {
+      typing = false;
+      return done;
+    },
+  };
 }

@@ -10,34 +10,31 @@ import { describe } from 'node:test';
 import { jetstream, jetstreamManager } from '@nats-io/jetstream';
 
 import { connectAs, simulatedPupil } from './class-parts.mjs';
-import { accountOf, startCityAndSchool, waitUntil } from './cluster-parts.mjs';
+import { accountOf, startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
 import { engine, test } from './helpers.mjs';
 import { classStreams } from '../class/nats-config.mjs';
+import { readInOrder } from '../class/reading.js';
 import { applyKeys, readKeys } from '../class/wire.js';
 
 const PUPILS = 6;
 const RATE = 5;  // keys a second, each pupil
 const MOST_KEYS = 600;  // a pupil's most keys (two minutes at RATE): the typing loop's bound
-const MOVES = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2'];
 const WAIT = 90000;
 const sum = (numbers) => numbers.reduce((a, b) => a + b, 0);
 
-// The teacher's reading of a class, in node: the KEYS stream through an ordered consumer, each
-// message taken as the teacher's page takes it (wire.js). The notation itself is not parsed here
-// (the page asks the core); the scripts are compared with the pupils' own at the end instead.
-// An ordered consumer is one copy on one node: if that node goes, the client's own recovery asks
-// that node's consumer for its state again and again until it is back (nats.js 3.4: only "not
-// found" makes it create a new one). So after two missed heartbeats the teacher here makes a new
-// consumer from the message after the last it took, on a node that is up (docs/cluster.md).
+// The teacher's reading of a class, in node: the KEYS stream read in order as the teacher's page
+// reads it (web/class/reading.js: a new consumer from the message after the last taken when the
+// one read is lost with its node), each message taken as the page takes it (wire.js). The
+// notation itself is not parsed here (the page asks the core); the scripts are compared with the
+// pupils' own at the end instead.
 async function readingTeacher(servers, { code, teacherKey }) {
   const connection = await connectAs(servers, code, teacherKey);
   const js = jetstream(connection);
   const pupils = new Map();  // pupil id to { run, n, script }
   const refused = [];
   const events = [];  // the consumers' notifications, in order (the last 40)
-  let duplicates = 0, lastSeq = 0, consumers = 0, consumer = null, messages = null, done = false;
+  let duplicates = 0;
   const take = (m) => {
-    lastSeq = m.seq;
     const pupil = m.subject.split('.')[2];
     const keys = readKeys(m.string());
     if (keys.refused) return void refused.push(keys.refused);
@@ -47,48 +44,19 @@ async function readingTeacher(servers, { code, teacherKey }) {
     else if (outcome !== 'applied') refused.push(outcome);
   };
   const note = (event) => events.splice(0, events.length - 39, event);
-  const reading = (async () => {
-    for (let round = 0; !done && round < 200; round++) {
-      try {
-        const from = lastSeq ? { deliver_policy: 'by_start_sequence', opt_start_seq: lastSeq + 1 } : {};
-        consumer = await js.consumers.get('KEYS', { filter_subjects: `gaikaku.${code}.*.keys`, ...from });
-        messages = await consumer.consume({ expires: 5000 });
-        consumers += 1;
-        note(`consumer ${consumers} from ${lastSeq + 1}`);
-        const current = messages;
-        (async () => {
-          for await (const s of current.status()) {
-            note(`${s.type}${s.count ? ` ${s.count}` : ''}`);
-            if (s.type === 'heartbeats_missed' && s.count >= 2) current.stop();
-          }
-        })();
-        for await (const m of current) take(m);
-      } catch (error) {
-        note(`failed: ${error.message}`);
-        // The cluster still choosing where the stream's and consumers' leaders are: asked again
-        // once the stream answers.
-        await waitUntil(async () => !!(await (await js.streams.get('KEYS')).info()).cluster?.leader,
-          { what: 'the KEYS stream answering the teacher', timeout: WAIT }).catch(() => {});
-      }
-    }
-  })();
+  const reading = readInOrder(js, 'KEYS', { filter_subjects: `gaikaku.${code}.*.keys` }, take, { note });
   return {
     refused,
     events,
     get duplicates() { return duplicates; },
-    get consumers() { return consumers; },
+    get consumers() { return reading.made; },
     script: (pupil) => pupils.get(pupil)?.script ?? '',
     // The name of the consumer now read (the client's own recovery may have renamed it).
-    consumerName: async () => (await consumer.info(true)).name,
+    consumerName: async () => (await reading.consumer.info(true)).name,
     // A new consumer from the message after the last taken, the old one removed.
-    renew() {
-      consumer.delete().catch(() => {});
-      messages.stop();
-    },
+    renew: () => reading.renew(),
     async close() {
-      done = true;
-      messages?.stop();
-      await reading;
+      await reading.stop();
       await connection.close();
     },
   };
@@ -101,9 +69,8 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
     const { code, teacherKey } = theClass;
     let teacher = null;
     const detail = () => `the teacher's consumers: ${teacher?.events.join(', ')}\n${parts.logs()}`;
-    let admin = null, typing = true, typed = null;
+    let admin = null, typing = null;
     const pupils = [];
-    const keysTyped = [];  // pupil index to keys typed
     try {
       // The class's streams, three copies each, made as the class server makes them (through the
       // teacher's user), and held by all three nodes by the cluster's word.
@@ -120,32 +87,8 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
       teacher = await readingTeacher(parts.cityServers(0), theClass);
       for (let seat = 1; seat <= PUPILS; seat++) pupils.push(await simulatedPupil(parts.schoolServers, code, seat));
 
-      // A pupil's batches sent until stored; a failed publish (the school's link down, the
-      // stream choosing a leader) is sent again once the school says its link is up.
-      const deliver = async (pupil) => {
-        for (let round = 0; round < 5000; round++) {
-          try {
-            await pupil.sync({ most: 4 });
-            return;
-          } catch {
-            await waitUntil(() => parts.schoolLinks(), { what: 'the school\'s link to the city', timeout: WAIT, detail });
-          }
-        }
-        throw new Error(`pupil ${pupil.seat}: keys not stored in 5000 rounds`);
-      };
-      const started = Date.now();
-      typed = Promise.all(pupils.map(async (pupil, index) => {
-        let sending = Promise.resolve();
-        for (let k = 0; typing && k < MOST_KEYS; k++) {
-          const due = started + (1000 / RATE) * (k + index / PUPILS);
-          await new Promise((done) => setTimeout(done, Math.max(0, due - Date.now())));
-          pupil.type(k === 0 ? '2' : MOVES[(k * 7 + index) % MOVES.length]);
-          keysTyped[index] = k + 1;
-          sending = sending.then(() => deliver(pupil));
-        }
-        await sending;
-      }));
-      typed.catch(() => {});  // its failure is awaited below; until then it is no unhandled one
+      typing = startTyping(parts, pupils, { rate: RATE, most: MOST_KEYS, timeout: WAIT, detail });
+      const { keysTyped, started } = typing;
       // Every pupil past `lengths` (pupil index to script length) on the teacher.
       const teacherPast = (lengths, what) => waitUntil(() => pupils.every((p, i) => teacher.script(p.pupil).length > lengths[i]),
         { what, timeout: WAIT, detail });
@@ -198,9 +141,8 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
         { what: `${target} back among KEYS's current replicas`, timeout: WAIT, detail });
       await teacherPast(atRestart, `the teacher reading keys typed after ${target} was started again`);
 
-      typing = false;
-      await typed;
-      typed = null;
+      await typing.stop();
+      typing = null;
       // A batch acknowledged and then lost by the cluster is not sent again by its pupil: the
       // pupil's next batch would be refused as out of order, and the script would stay short.
       await waitUntil(() => pupils.every((p) => teacher.script(p.pupil) === p.script),
@@ -213,8 +155,7 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
         `batches sent again: ${teacher.duplicates} arrived twice; ${keysAtRestart - keysAtKill} keys typed in the ` +
         `${(awayMs / 1000).toFixed(1)} s ${target} was away`);
     } finally {
-      typing = false;
-      await typed?.catch(() => {});
+      await typing?.stop().catch(() => {});
       await Promise.all(pupils.map((p) => p.close().catch(() => {})));
       await teacher?.close().catch(() => {});
       await admin?.close().catch(() => {});
