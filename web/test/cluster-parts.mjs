@@ -83,8 +83,11 @@ function serverProcess(name, config, httpPort) {
 
 // The city's three nodes and the school's leaf for `count` classes: { city: [three servers],
 // school, classes, cityServers(i) and schoolServers (WebSocket addresses), stop() }. Resolves
-// once every node says it is healthy and the school's server has its link for every class.
-export async function startCityAndSchool(count = 1, { timeout = 60000 } = {}) {
+// once every node says it is healthy and the school's server has its link for every class. The
+// wait is long: a node's JetStream is healthy only once the cluster has chosen its meta leader and
+// the node has caught up with it, which took a node past 60 s once on a machine loaded to 150;
+// it bounds only how long a node that never comes up takes to be reported.
+export async function startCityAndSchool(count = 1, { timeout = 180000 } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'gaikaku-cluster-test-'));
   const classes = Array.from({ length: count }, () => ({ ...newClass(), link: randomCode(26) }));
   const free = await freePorts(16);
