@@ -106,7 +106,7 @@ class ChromiumPage extends DriverPage {
 
   // A press and release in one go: the mouse's by playwright's own click (its press and
   // release sent together, neither waiting for the other's answer), a finger's by both touch
-  // events sent before either is answered.
+  // events sent before either is answered, as playwright's own tap sends them.
   async pointerPress(x, y, kind) {
     if (kind === 'mouse') {
       this.pointerAt = { x, y };

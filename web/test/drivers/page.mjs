@@ -2,9 +2,9 @@
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
 // height), screenshot(), protocolRecord() and close(); pointerPress(x, y, kind), a pointer's
 // press and release as one input sequence; keyPress(code, options) where a driver does a key's
-// press in one go; fingers(points) where the
-// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel; viewportSize() (the viewport
-// asked for) and fullscreenViewport() (the one the browser gives the page in fullscreen).
+// press in one go; fingers(points) where the engine has touch, wheelAt(x, y, dx, dy) where it
+// has a wheel; viewportSize() (the viewport asked for) and fullscreenViewport() (the one the
+// browser gives the page in fullscreen).
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
