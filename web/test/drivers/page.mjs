@@ -124,9 +124,11 @@ export class DriverPage {
   click(selector) { return this.pressElement(selector, 'mouse'); }
 
   // A click or tap in the middle of the element. On the lesson's page, a button that repeats
-  // while held (an on-screen key, もどる, すすむ) records its press (window.gaikaku.hold): the
-  // press must have been let go by the release itself and repeated nothing, or it was a hold
-  // and not a click, and that is said (the harness's failure, not the page's; never retried).
+  // while held (an on-screen key, もどる, すすむ) records its press (window.gaikaku.hold): once
+  // let go, the press must have repeated nothing, or it was a hold and not a click, and that is
+  // said (the harness's failure, not the page's; never retried). It is let go by the release
+  // (pointerup), or by the pointer's leaving first where the press moved the button from under
+  // a finger (a key that changes the layout).
   async pressElement(selector, kind) {
     const at = await this.evaluate((s) => {
       const element = document.querySelector(s);
@@ -146,7 +148,7 @@ export class DriverPage {
       const h = window.gaikaku.hold;
       return h.key === key && h.pressed !== before && h.released !== null && h;
     }, at, { what: `the page to see the release of its press of ${selector}` });
-    if (hold.count !== 0 || hold.by !== 'pointerup') {
+    if (hold.count !== 0) {
       const repeats = hold.repeats.map((r) => `${(r.at - hold.pressed).toFixed(0)} ms`).join(', ');
       throw new Error(`${this.engine.name}: the ${kind === 'touch' ? 'tap' : 'click'} on ${selector} became a hold: ` +
         `the page saw the release (${hold.by}) ${(hold.released - hold.pressed).toFixed(0)} ms after the press and ` +
