@@ -106,6 +106,39 @@ describe('a held on-screen key repeats like a keyboard', () => {
   }
 });
 
+// A test's click or tap on a key is one press let go at once (the drivers send the release
+// right behind the press); one whose release came after the page's first repeat is told as a
+// hold by the click itself, not taken as a click.
+describe('a click or tap on a key is a click', () => {
+  for (const via of vias) {
+    const how = via === 'touch' ? 'tap' : 'click';
+    test(`a ${how} is one key, let go by its release; a ${how} whose release comes after a repeat is told as a hold`, {
+      skip: via === 'touch' && cannot.touch,
+    }, async () => {
+      await withTablet(async (page) => {
+        await playScript(page, '2');
+        const press = (selector) => (via === 'touch' ? page.tap(selector) : page.click(selector));
+        const before = (await status(page)).frames;
+        await press('[data-key="28"]');
+        await settle(page);
+        const { hold, frames } = await status(page);
+        assert.deepEqual([hold.key, hold.count, hold.by], ['28', 0, 'pointerup'], `the ${how}'s press`);
+        assert.equal(frames - before, 1, `keys the lesson took for one ${how}`);
+        // A driver whose release comes only once the page has repeated the press.
+        page.pointerPress = async (x, y, kind) => {
+          await page.pointerDown(x, y, kind);
+          await page.waitFor(() => window.gaikaku.hold.released === null && window.gaikaku.hold.count >= 1, undefined,
+            { what: 'the first repeat of the press', timeout: 30000 });
+          await page.pointerUp();
+        };
+        await assert.rejects(press('[data-key="28"]'),
+          new RegExp(`^Error: ${engine.name}: the ${how} on \\[data-key="28"\\] became a hold: .* repeated it [1-9][0-9]* times`));
+        await pastPendingRepeats(page);
+      });
+    });
+  }
+});
+
 describe('"1" acts once per press', () => {
   for (const via of vias) {
     test(`an on-screen "1" held 1.5 s by ${via} at the menu opens the triangle, no more`, {

@@ -104,6 +104,22 @@ class ChromiumPage extends DriverPage {
     await cdp.send('Input.dispatchTouchEvent', { type: touchType, touchPoints: type === 'up' ? [] : [{ x, y }] });
   }
 
+  // A press and release in one go: the mouse's by playwright's own click (its press and
+  // release sent together, neither waiting for the other's answer), a finger's by both touch
+  // events sent before either is answered, as playwright's own tap sends them.
+  async pointerPress(x, y, kind) {
+    if (kind === 'mouse') {
+      this.pointerAt = { x, y };
+      await this.page.mouse.click(x, y);
+      return;
+    }
+    const cdp = await this.session();
+    await Promise.all([
+      cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] }),
+      cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
+    ]);
+  }
+
   // All fingers in one touch event: CDP compares the list with the one before.
   async fingers(points) {
     const cdp = await this.session();

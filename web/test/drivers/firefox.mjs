@@ -77,6 +77,22 @@ class FirefoxPage extends DriverPage {
     }
   }
 
+  // A press and release in one go, one WebDriver BiDi action sequence each: the mouse's by
+  // puppeteer's own click, a finger's by the same sequence for a touch pointer (puppeteer's tap
+  // sends the touch's start and end as two).
+  async pointerPress(x, y, kind) {
+    if (kind === 'mouse') {
+      this.pointerAt = { x, y };
+      await this.page.mouse.click(x, y);
+      return;
+    }
+    await this.page.mainFrame().browsingContext.performActions([{
+      type: 'pointer', id: 'gaikaku_tap', parameters: { pointerType: 'touch' },
+      actions: [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y) },
+        { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+    }]);
+  }
+
   // One touch of its own for each finger: lifted, moved or put down in finger order.
   async fingers(points) {
     while (this.fingerHandles.length > points.length) await this.fingerHandles.pop().end();

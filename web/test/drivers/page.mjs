@@ -1,9 +1,10 @@
 // What every engine's page offers, built on a few engine primitives that each driver supplies:
 // evaluate(fn, arg), key(type, code, options), pointer(type, x, y, kind), resizeViewport(width,
-// height), screenshot(), protocolRecord() and close(); keyPress(code, options) and
-// pointerPress(x, y, kind) where a driver does a press in one go; fingers(points) where the
-// engine has touch, wheelAt(x, y, dx, dy) where it has a wheel; viewportSize() (the viewport
-// asked for) and fullscreenViewport() (the one the browser gives the page in fullscreen).
+// height), screenshot(), protocolRecord() and close(); pointerPress(x, y, kind), a pointer's
+// press and release as one input sequence; keyPress(code, options) where a driver does a key's
+// press in one go; fingers(points) where the engine has touch, wheelAt(x, y, dx, dy) where it
+// has a wheel; viewportSize() (the viewport asked for) and fullscreenViewport() (the one the
+// browser gives the page in fullscreen).
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -109,20 +110,51 @@ export class DriverPage {
     return box;
   }
 
-  // A press and release of one pointer where it is, in one go where the engine can.
+  // A press and release of one pointer at (x, y). Each driver sends the two as one input
+  // sequence, the release right behind the press (a button of the lesson's page repeats when
+  // held 0.4 s, and a release sent as a call of its own may come that late on a loaded
+  // machine); this is the fallback for a driver that cannot.
   async pointerPress(x, y, kind) {
     await this.pointerDown(x, y, kind);
     await this.pointerUp();
   }
 
-  async tap(selector) {
-    const { x, y } = await this.centre(selector);
-    await this.pointerPress(x, y, 'touch');
-  }
+  tap(selector) { return this.pressElement(selector, 'touch'); }
 
-  async click(selector) {
-    const { x, y } = await this.centre(selector);
-    await this.pointerPress(x, y, 'mouse');
+  click(selector) { return this.pressElement(selector, 'mouse'); }
+
+  // A click or tap in the middle of the element. On the lesson's page, a button that repeats
+  // while held (an on-screen key, もどる, すすむ) records its press (window.gaikaku.hold): once
+  // let go, the press must have repeated nothing, or it was a hold and not a click, and that is
+  // said (the harness's failure, not the page's; never retried). It is let go by the release
+  // (pointerup), or by the pointer's leaving first where the press moved the button from under
+  // a finger (a key that changes the layout).
+  async pressElement(selector, kind) {
+    const at = await this.evaluate((s) => {
+      const element = document.querySelector(s);
+      if (!element) return null;
+      const r = element.getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2,
+        key: element.id || element.getAttribute('data-key'), before: window.gaikaku?.hold?.pressed ?? null };
+    }, selector);
+    if (!at) throw new Error(`nothing matches ${selector}`);
+    await this.pointerPress(at.x, at.y, kind);
+    const pressed = await this.evaluate(({ key, before }) => {
+      const hold = window.gaikaku?.hold;
+      return !!hold && hold.key === key && hold.pressed !== before;
+    }, at);
+    if (!pressed) return;
+    const hold = await this.waitFor(({ key, before }) => {
+      const h = window.gaikaku.hold;
+      return h.key === key && h.pressed !== before && h.released !== null && h;
+    }, at, { what: `the page to see the release of its press of ${selector}` });
+    if (hold.count !== 0) {
+      const repeats = hold.repeats.map((r) => `${(r.at - hold.pressed).toFixed(0)} ms`).join(', ');
+      throw new Error(`${this.engine.name}: the ${kind === 'touch' ? 'tap' : 'click'} on ${selector} became a hold: ` +
+        `the page saw the release (${hold.by}) ${(hold.released - hold.pressed).toFixed(0)} ms after the press and ` +
+        `repeated it ${hold.count} times (at ${repeats || 'none'}; its first repeat is due 400 ms after the press): ` +
+        'the driver\'s release came late, a failure of the test harness, not of the page');
+    }
   }
 
   // Waits until fn(arg) in the page returns something truthy (or a promise of it), and returns
