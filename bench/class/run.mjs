@@ -1,12 +1,14 @@
 // A benchmark of the class (not a test): CLASSES classes (default 1) on one nats-server on
 // loopback, each of PUPILS simulated pupils (default 40) typing RATE keys a second (default 5)
 // for SECONDS (default 30), each class's teacher page in Chromium (a page of its own, all in one
-// browser). Reports each key's time from being typed to its thumbnail drawn (p50, p99, max),
-// whether every key arrived, and the teacher pages' frames a second and time spent drawing.
+// browser, or each in a browser of its own). Reports each key's time from being typed to its
+// thumbnail drawn (p50, p99, max), whether every key arrived, and the teacher pages' frames a
+// second and time spent drawing.
 // Usage: node --experimental-websocket bench/class/run.mjs   (after scripts/test-web.sh has
 //   built build/web/site and build/web/class; CLASS_CLASSES, CLASS_PUPILS, CLASS_RATE,
-//   CLASS_SECONDS in the environment; CLASS_VIA=nginx: the teacher's pages and the pupils through
-//   nginx and TLS, bench/class/via-nginx.mjs)
+//   CLASS_SECONDS in the environment; CLASS_BROWSERS=each: a browser for each teacher's page;
+//   CLASS_VIA=nginx: the teacher's pages and the pupils through nginx and TLS,
+//   bench/class/via-nginx.mjs)
 import { readdirSync, readFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -63,11 +65,16 @@ const broker = await startBroker(CLASSES);
 const web = await serveClassSite({ site, classFiles, classJson: { nats: broker.servers } });
 const proxy = process.env.CLASS_VIA === 'nginx' ? await (await import('./via-nginx.mjs')).viaNginx(web, broker.servers) : null;
 const servers = proxy?.nats ?? broker.servers;
-const browser = await launchSite();
+// CLASS_BROWSERS=each: each teacher's page in a browser of its own, as on the teachers' own
+// computers (by default one browser holds them all, and its one compositor draws every page).
+const eachOwn = process.env.CLASS_BROWSERS === 'each';
+const browsers = [await launchSite()];
 const teachers = [];
 const pupils = [];  // every class's, in class order
 try {
-  for (const theClass of broker.classes) {
+  for (const [c, theClass] of broker.classes.entries()) {
+    if (eachOwn && c > 0) browsers.push(await launchSite());
+    const browser = browsers.at(-1);
     const url = `${proxy?.origin ?? `http://127.0.0.1:${web.address().port}/`}class/teacher.html#class=${theClass.code}&key=${theClass.teacherKey}&trace` +
       (proxy ? `&nats=${encodeURIComponent(servers)}` : '');
     const teacher = await browser.open(url, { width: 1920, height: 1080, args: proxy?.chromiumArgs });
@@ -149,7 +156,7 @@ try {
 } finally {
   await Promise.all(pupils.map((p) => p.close()));
   for (const teacher of teachers) await teacher.close();
-  await browser.close();
+  for (const browser of browsers) await browser.close();
   await new Promise((done) => { web.closeAllConnections(); web.close(done); });
   await proxy?.stop();
   await broker.stop();
