@@ -6,7 +6,8 @@
 // second and time spent drawing.
 // Usage: node --experimental-websocket bench/class/run.mjs   (after scripts/test-web.sh has
 //   built build/web/site and build/web/class; CLASS_CLASSES, CLASS_PUPILS, CLASS_RATE,
-//   CLASS_SECONDS in the environment; CLASS_BROWSERS=each: a browser for each teacher's page;
+//   CLASS_SECONDS, CLASS_WARMUP (the start's seconds also reported apart, default 2) in the
+//   environment; CLASS_BROWSERS=each: a browser for each teacher's page;
 //   CLASS_VIA=nginx: the teacher's pages and the pupils through nginx and TLS,
 //   bench/class/via-nginx.mjs)
 import { readdirSync, readFileSync } from 'node:fs';
@@ -25,6 +26,7 @@ const CLASSES = Number(process.env.CLASS_CLASSES ?? 1);
 const PUPILS = Number(process.env.CLASS_PUPILS ?? 40);
 const RATE = Number(process.env.CLASS_RATE ?? 5);
 const SECONDS = Number(process.env.CLASS_SECONDS ?? 30);
+const WARMUP = Number(process.env.CLASS_WARMUP ?? 2);  // seconds of the start also reported apart
 const site = resolve(process.env.GAIKAKU_SITE ?? join(repo, 'build/web/site'));
 const classFiles = resolve(process.env.GAIKAKU_CLASS_FILES ?? join(repo, 'build/web/class'));
 const MOVES = ['{right}', '{left}', '{up}', '{down}', '6', '4', '8', '2'];
@@ -114,6 +116,9 @@ try {
   storedLatencies.sort((a, b) => a - b);
   const elapsed = [];
   const latencies = [];
+  // The same after the start: keys typed once every pupil's first batch (its menu choice, the
+  // first publish on its connection, its thumbnail's first run) is WARMUP seconds behind.
+  const steady = [];
   const pages = [];  // per class: { exact, refused, frames/s, renders, fromStart, renderMs }
   for (const [c, teacher] of teachers.entries()) {
     const own = pupils.filter((p) => p.c === c);
@@ -128,13 +133,16 @@ try {
       if (!bySeat.has(seat)) bySeat.set(seat, []);
       bySeat.get(seat).push([length, at]);
     }
-    const ownLatencies = typed.filter(([k]) => k === c).map(([, seat, length, at]) => bySeat.get(seat).find(([l]) => l >= length)[1] - at);
+    const ownTyped = typed.filter(([k]) => k === c);
+    const ownLatencies = ownTyped.map(([, seat, length, at]) => bySeat.get(seat).find(([l]) => l >= length)[1] - at);
+    ownTyped.forEach(([, , , at], i) => { if (at >= started + WARMUP * 1000) steady.push(ownLatencies[i]); });
     latencies.push(...ownLatencies);
     ownLatencies.sort((a, b) => a - b);
     pages.push({ exact: own.every((p) => g.seats[p.seat] === p.script), refused: g.refused, framesPerSecond: (g.frames - framesBefore[c]) / elapsed[c],
       renders: g.renders, fromStart: g.fromStart, renderMs: g.renderMs, p99: ownLatencies[Math.min(ownLatencies.length - 1, Math.floor(0.99 * ownLatencies.length))] });
   }
   latencies.sort((a, b) => a - b);
+  steady.sort((a, b) => a - b);
   const pct = (p, of = latencies) => of[Math.min(of.length - 1, Math.floor(p * of.length))].toFixed(1);
   const exact = pages.every((page) => page.exact);
   // Every class's refusals added up, reason by reason.
@@ -145,6 +153,10 @@ try {
     `every script exact on the teacher${CLASSES > 1 ? 's' : ''}: ${exact}, refused ${JSON.stringify(refused)}`);
   console.log(`key typed to thumbnail drawn: p50 ${pct(0.5)} ms, p99 ${pct(0.99)} ms, max ${latencies.at(-1).toFixed(1)} ms` +
     ` (typed to stored by the broker: p50 ${pct(0.5, storedLatencies)} ms, p99 ${pct(0.99, storedLatencies)} ms)`);
+  if (steady.length) {
+    console.log(`  the keys typed after the first ${WARMUP} s (every pupil's first batch and connection's first publish at once): ` +
+      `${steady.length} keys, p50 ${pct(0.5, steady)} ms, p99 ${pct(0.99, steady)} ms, max ${steady.at(-1).toFixed(1)} ms`);
+  }
   for (const [c, page] of pages.entries()) {
     console.log(`teacher page${CLASSES > 1 ? ` ${c + 1}` : ''}: ${page.framesPerSecond.toFixed(1)} frames/s over ${elapsed[c].toFixed(1)} s; ` +
       `${page.renders} thumbnails drawn (${page.fromStart} of them run from the start), ${(page.renderMs / page.renders).toFixed(2)} ms each on average, ` +
