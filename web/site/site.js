@@ -77,15 +77,18 @@
       if (!firstFrameAt) return;
       clearTimeout(classTimer);
       var left = Math.max(0, LATEST_MS - (now - firstFrameAt));
+      // A timer's delay is whole milliseconds and may end a little before performance.now()
+      // says it has: the rule is looked at again when it ends, and the wait made anew if neither
+      // time has come (a key that came while waiting for the idle moment starts the quiet again).
       classTimer = setTimeout(function () {
-        var at = performance.now();
-        // A key that came while waiting for the idle moment starts the quiet time again.
         var go = function () {
-          if (classLoad.input <= at || performance.now() - firstFrameAt >= LATEST_MS) loadClass();
+          var at = performance.now();
+          if (at - Math.max(classLoad.input, firstFrameAt) >= QUIET_MS || at - firstFrameAt >= LATEST_MS) loadClass();
+          else if (!classLoaded) classQuiet();
         };
         if (window.requestIdleCallback) requestIdleCallback(go, { timeout: 1000 });
         else go();
-      }, Math.min(QUIET_MS, left));
+      }, Math.ceil(Math.min(QUIET_MS, left)));
     };
     ['keydown', 'pointerdown'].forEach(function (type) { addEventListener(type, classQuiet, true); });
     (function framed() {
