@@ -78,4 +78,8 @@ export function followTeacher(connection, code, record) {
       else goOn('teacher');
     },
   });
+  // The broker has the subscription once it has answered what was sent after it: from then on
+  // every word of the teacher's reaches the page (record.listening).
+  record.listening = false;
+  connection.flush().then(() => { record.listening = true; }, () => {});
 }

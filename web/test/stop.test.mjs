@@ -36,7 +36,9 @@ describe('stopping the class', () => {
   const teacherUrl = ({ code, teacherKey }) => `${room.webUrl}class/teacher.html#class=${code}&key=${teacherKey}`;
   const pupilUrl = ({ code }, seat) => `${room.webUrl}#class=${code}&seat=${seat}`;
 
-  const joined = (page, what) => page.waitFor(() => window.gaikakuClass?.state === 'online' && 'stopped' in window.gaikakuClass,
+  // Joined, and the broker has its subscription to the teacher's words (a word sent before that
+  // reaches no one: the teacher's page says a stop again every 2 s, a test's teacher once).
+  const joined = (page, what) => page.waitFor(() => window.gaikakuClass?.state === 'online' && window.gaikakuClass.listening,
     undefined, { timeout: BROKER_MS, what: `${what} to join` });
   // The page's log once all of it is stored and the program waits for a key.
   const stored = (page, what) => page.waitFor(() => {
