@@ -197,3 +197,16 @@ export function startTyping(parts, pupils, { rate, most, timeout, detail }) {
     },
   };
 }
+
+// The KEYS stream's place in the cluster, asked through `manager` (a JetStream manager):
+// cluster() its cluster info now; allCurrent() that info once it has a leader and both other
+// copies are current (else false); backAmong(node) once `node` is again among those copies.
+export function keysCluster(manager) {
+  const cluster = async () => (await manager.streams.info('KEYS')).cluster;
+  const allCurrent = async () => {
+    const c = await cluster();
+    return !!c.leader && c.replicas?.length === 2 && c.replicas.every((r) => r.current && !r.offline) && c;
+  };
+  const backAmong = async (node) => { const c = await allCurrent(); return c && c.replicas.some((r) => r.name === node) && c; };
+  return { cluster, allCurrent, backAmong };
+}

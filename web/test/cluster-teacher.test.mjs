@@ -12,7 +12,7 @@ import { jetstreamManager } from '@nats-io/jetstream';
 
 import { simulatedPupil } from './class-parts.mjs';
 import { assertSeats, classFiles, site, teacherAddress } from './class-fixture.mjs';
-import { startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
+import { keysCluster, startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
 import { launchSite } from './drivers/index.mjs';
 import { engine, test } from './helpers.mjs';
 import { classStreams } from '../class/nats-config.mjs';
@@ -50,11 +50,7 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
         inboxPrefix: teacherInbox(code), name: 'the test', maxReconnectAttempts: -1, reconnectTimeWait: 250 });
       const manager = await jetstreamManager(admin);
       for (const stream of classStreams(code)) await manager.streams.add({ ...stream, num_replicas: 3 });
-      const cluster = async () => (await manager.streams.info('KEYS')).cluster;
-      const allCurrent = async () => {
-        const c = await cluster();
-        return !!c.leader && c.replicas?.length === 2 && c.replicas.every((r) => r.current && !r.offline) && c;
-      };
+      const { allCurrent, backAmong } = keysCluster(manager);
       await waitUntil(allCurrent, { what: 'KEYS held by three current nodes', timeout: WAIT, detail });
 
       // The city's nodes in the page's address (nats=), and as class.json's list for the reload.
@@ -117,7 +113,7 @@ describe('the teacher\'s page on a city\'s cluster', { skip: engine.name !== 'ch
       const awayMs = Date.now() - killedAt;
       victim.start();
       await victim.healthy(WAIT);
-      await waitUntil(async () => { const c = await allCurrent(); return c && c.replicas.some((r) => r.name === target) && c; },
+      await waitUntil(() => backAmong(target),
         { what: `${target} back among KEYS's current replicas`, timeout: WAIT, detail });
       await teacherPast(atRestart, `the page reading keys typed after ${target} was started again`);
 

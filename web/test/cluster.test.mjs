@@ -10,7 +10,7 @@ import { describe } from 'node:test';
 import { jetstream, jetstreamManager } from '@nats-io/jetstream';
 
 import { connectAs, simulatedPupil } from './class-parts.mjs';
-import { accountOf, startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
+import { accountOf, keysCluster, startCityAndSchool, startTyping, waitUntil } from './cluster-parts.mjs';
 import { engine, test } from './helpers.mjs';
 import { classStreams } from '../class/nats-config.mjs';
 import { readInOrder } from '../class/reading.js';
@@ -77,11 +77,7 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
       admin = await connectAs(parts.cityServers(0), code, teacherKey);
       const manager = await jetstreamManager(admin);
       for (const stream of classStreams(code)) await manager.streams.add({ ...stream, num_replicas: 3 });
-      const cluster = async () => (await manager.streams.info('KEYS')).cluster;
-      const allCurrent = async () => {
-        const c = await cluster();
-        return !!c.leader && c.replicas?.length === 2 && c.replicas.every((r) => r.current && !r.offline) && c;
-      };
+      const { cluster, allCurrent, backAmong } = keysCluster(manager);
       await waitUntil(allCurrent, { what: 'KEYS held by three current nodes', timeout: WAIT, detail });
 
       teacher = await readingTeacher(parts.cityServers(0), theClass);
@@ -137,7 +133,7 @@ describe('a city\'s cluster and a school\'s leaf', { skip: engine.name !== 'chro
       const awayMs = Date.now() - killedAt;
       victim.start();
       await victim.healthy(WAIT);
-      await waitUntil(async () => { const c = await allCurrent(); return c && c.replicas.some((r) => r.name === target) && c; },
+      await waitUntil(() => backAmong(target),
         { what: `${target} back among KEYS's current replicas`, timeout: WAIT, detail });
       await teacherPast(atRestart, `the teacher reading keys typed after ${target} was started again`);
 
