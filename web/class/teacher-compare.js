@@ -1,7 +1,24 @@
-// くらべる (the teacher's page): the chosen pupils' pictures side by side over the whole window,
-// each by the program's one scaling rule in its share of the window (a whole multiple, or sharp:
-// nearest neighbour to a whole multiple and then reduced, by the core), redrawn as each seat is,
-// with seat numbers only.
+// くらべる (the teacher's page): the chosen pupils' pictures over the whole window, in the rows
+// and columns that show them largest, each by the program's one scaling rule in its share of the
+// window (a whole multiple, or sharp: nearest neighbour to a whole multiple and then reduced, by
+// the core), redrawn as each seat is, with seat numbers only.
+
+// The columns for `count` pictures of `picture` ({ width, height }) in a box of `width` x `height`
+// CSS pixels, each under a caption `caption` high: those that give each picture the largest scale;
+// of equal ones, more columns, so that the seats read from left to right.
+export function compareColumns(count, width, height, caption, picture) {
+  let best = 1, bestScale = -Infinity;
+  for (let columns = 1; columns <= count; columns++) {
+    const rows = Math.ceil(count / columns);
+    const scale = Math.min(width / columns / picture.width, (height / rows - caption) / picture.height);
+    if (scale >= bestScale) {
+      best = columns;
+      bestScale = scale;
+    }
+  }
+  return best;
+}
+
 export function installCompare(tools) {
   const { record, tiles } = tools;
   const chosen = new Set();
@@ -57,7 +74,16 @@ export function installCompare(tools) {
       core._free(fitAt);
     }
   }
-  const drawAll = () => { for (const seat of columns.keys()) draw(seat); };
+  // Sets the rows and columns for the seats shown, then draws each in its cell.
+  function drawAll() {
+    const [seat, first] = columns.entries().next().value ?? [];
+    if (!first) return;
+    const box = row.getBoundingClientRect(), picture = tiles.get(seat).canvas;
+    const across = compareColumns(columns.size, box.width, box.height, first.caption.getBoundingClientRect().height, picture);
+    row.style.gridTemplateColumns = `repeat(${across}, minmax(0, 1fr))`;
+    row.style.gridTemplateRows = `repeat(${Math.ceil(columns.size / across)}, minmax(0, 1fr))`;
+    for (const shown of columns.keys()) draw(shown);
+  }
 
   function show() {
     if (chosen.size < 2) return;

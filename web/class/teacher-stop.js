@@ -23,7 +23,7 @@ export function classStop(connection, code, record) {
   button.type = 'button';
   button.style.cssText = 'font-size:20px;padding:0.4em 1em;border-radius:6px;border:2px solid #888;cursor:pointer';
   const said = document.createElement('span');
-  said.style.cssText = 'margin-left:0.8em;font-size:16px;color:#f99';
+  said.style.cssText = 'font-size:16px;color:#f99';
   box.append(button, said);
   (document.querySelector('header') ?? document.body).append(box);
 

@@ -17,6 +17,7 @@ import {
 } from './helpers.mjs';
 import { COLUMNS_MOST, ROWS_MOST, SEAT_MOST, checkPlan } from '../class/teacher-plan.js';
 import { MOMENT_KEYS_MOST, momentKeyCount } from '../class/teacher-big.js';
+import { compareColumns } from '../class/teacher-compare.js';
 
 const BROKER_MS = 30000;
 
@@ -73,6 +74,20 @@ function sharpReduced(frame, width, height, scale) {
   }
   return out;
 }
+
+test('くらべる puts the chosen seats in the columns that show each largest', () => {
+  const picture = { width: WIDTH, height: HEIGHT };
+  for (const [count, width, height, columns, what] of [
+    [2, 1300, 866, 2, 'two side by side in a wide window'],
+    [2, 1024, 734, 1, 'two one above the other on a 4:3 projector'],
+    [3, 1024, 734, 2, 'three in two rows and two columns on a 4:3 projector'],
+    [3, 1920, 1046, 2, 'three on a full HD screen'],
+    [4, 1366, 734, 2, 'four in two rows'],
+    [6, 1920, 1046, 3, 'six in two rows of three'],
+    [2, 1280, 800 + 2 * 36, 2, 'a tie: side by side, read from left to right'],
+    [5, 300, 200, 3, 'a small window still gives a layout'],
+  ]) assert.equal(compareColumns(count, width, height, 36, picture), columns, what);
+});
 
 test('the big view counts a moment\'s keys as the lesson does, and opens no more than a link may hold', () => {
   const most = Number(/kMomentKeysMost = (\d+);/.exec(readFileSync(new URL('../../shell/moment.h', import.meta.url), 'utf8'))[1]);
@@ -249,6 +264,16 @@ describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teac
       await check('after seat 8 went on', whole);
       await teacher.resizeViewport(1800, 900);
       await check('in a wider window', { width: 900, height: 563, kind: 1, scale: 2 });
+      // On a 4:3 projector the two are larger one above the other than side by side.
+      await teacher.resizeViewport(1024, 768);
+      await teacher.waitFor(() => Object.values(window.gaikaku.compare.fits).every((f) => f.width > 512), undefined,
+        { timeout: BROKER_MS, what: 'the comparison redrawn for a 4:3 window' });
+      const cells = await teacher.evaluate(() => [...document.querySelectorAll('#compare-seats figure')].map((f) => {
+        const r = f.getBoundingClientRect();
+        return [Math.round(r.left), Math.round(r.top)];
+      }));
+      assert.equal(cells[0][0], cells[1][0], 'one column');
+      assert.ok(cells[1][1] > cells[0][1], 'seat 8 under seat 3');
       await teacher.click('#compare-back');
       assert.equal(await teacher.evaluate(() => window.gaikaku.view), 'grid');
     } finally {
