@@ -31,6 +31,7 @@ def test_screens_started_at_once_get_numbers_of_their_own(tmp_path):
         assert errors == []
         displays = [s.display for s in sessions]
         assert len(set(displays)) == count, displays
+        servers = {s.display: s.server_pid for s in sessions}
         for session in sessions:
             assert session.run(["wmctrl", "-m"]).returncode == 0  # each answers, with its window manager
             assert Path(f"/tmp/.X{session.display[1:]}-lock").is_file()
@@ -38,4 +39,14 @@ def test_screens_started_at_once_get_numbers_of_their_own(tmp_path):
         checked.set()
         for thread in threads:
             thread.join()
-    assert not any(Path(f"/tmp/.X{d[1:]}-lock").exists() for d in displays if d)
+    # Each lock is gone with its server. A number freed may at once be taken by a screen of
+    # another test (or of another run on this machine), whose lock names its own server.
+    assert [d for d, pid in servers.items() if lock_holder(d) == pid] == []
+
+
+def lock_holder(display):
+    """The process id display `display`'s lock file names, or None."""
+    try:
+        return int(Path(f"/tmp/.X{display[1:]}-lock").read_text())
+    except (OSError, ValueError):
+        return None

@@ -63,6 +63,7 @@ class XSession:
         self.display = None
         self.processes = Processes()
         self._lock_file = None
+        self._lock_pid = None  # the process its lock names
         # What every program started on this screen gets over its own environment (a session
         # bus and an input method, say).
         self.program_env = {}
@@ -126,6 +127,11 @@ class XSession:
         return f"Xvfb {self.display} is running" if self.processes.running(xvfb) else \
             f"Xvfb {self.display} has ended (status {xvfb.poll()})"
 
+    @property
+    def server_pid(self):
+        """The process id of this screen's Xvfb, while it runs."""
+        return self._xvfb.pid
+
     def _start_xvfb(self):
         log = self._xvfb_log = self.work / f"xvfb-{self.size}.log"
         for number in range(FIRST_DISPLAY, LAST_DISPLAY):
@@ -161,6 +167,7 @@ class XSession:
                 self._xvfb = xvfb
                 self._wait_accepting(number, xvfb, log)
                 self._lock_file.write_text(f"{xvfb.pid:10d}\n")
+                self._lock_pid = xvfb.pid
                 return
             self.processes.end(xvfb)
             self._unlock()
@@ -202,13 +209,21 @@ class XSession:
                 return False  # a live server's, or one being written
             os.write(fd, f"{os.getpid():10d}\n".encode())
             os.close(fd)
-            self._lock_file = path
+            self._lock_file, self._lock_pid = path, os.getpid()
             return True
         return False
 
     def _unlock(self):
+        """Removes this screen's lock, unless it names another process by now: once this
+        screen's server has ended, another screen may take over its number, dead server's lock
+        and all, before this one is removed."""
         if self._lock_file:
-            self._lock_file.unlink(missing_ok=True)
+            try:
+                holder = int(self._lock_file.read_text())
+            except (OSError, ValueError):
+                holder = None
+            if holder == self._lock_pid:
+                self._lock_file.unlink(missing_ok=True)
             self._lock_file = None
 
     def stop(self):
