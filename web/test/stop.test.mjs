@@ -5,12 +5,15 @@
 // つづける the teacher draws exactly the pupil's keys; a pupil may not stop the class, and a stop
 // the teacher no longer repeats lapses at its hold (the page's own record of when).
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
 
 import { BROKER_MS, assertSeats, closeClassroom, openClassroom } from './class-fixture.mjs';
 import { connectAs } from './class-parts.mjs';
 import { launchSite } from './drivers/index.mjs';
-import { assertSameFrame, canvasFrame, engine, padKey, replayFrame, showPadKeys, test, waitIdle } from './helpers.mjs';
+import {
+  assertSameFrame, canvasFrame, engine, padKey, replayFrame, replayPath, showPadKeys, test, waitIdle,
+} from './helpers.mjs';
 import { STOP_TEXT } from '../class/pupil-stop.js';
 import {
   MAX_STOP_HOLD_MS, MIN_STOP_HOLD_MS, readTeacher, teacherMessage, teacherSubject,
@@ -168,6 +171,55 @@ describe('stopping the class', () => {
     } finally {
       await late?.close();
       await first.close();
+      await teacher.close();
+    }
+  });
+
+  // A pupil dragging a vertex when the class stops: the drag ends there, where its vertex is.
+  // Its release, while stopped, is no lesson input; after つづける the mouse only hovers.
+  test('a drag held when the class stops ends there; after つづける the mouse does not drag', async () => {
+    const [theClass] = room.broker.classes;
+    const teacher = await room.teacherBrowser.open(teacherUrl(theClass), { width: 1024, height: 768 });
+    const pupil = await room.pupilBrowser.open(pupilUrl(theClass, 3), { width: 1280, height: 900 });
+    try {
+      await joined(pupil, 'the pupil page');
+      await teacher.waitFor(() => document.querySelector('#class-stop button')?.textContent === '全員を止める',
+        undefined, { timeout: BROKER_MS, what: 'the teacher\'s stop button' });
+      await waitIdle(pupil);
+      await pupil.press('Digit2');
+      await waitIdle(pupil);
+      // Vertex A of the quadrilateral, on the page.
+      const state = execFileSync(replayPath, ['--keys', '2', '--state'], { encoding: 'utf8' });
+      const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
+      const { picture } = await pupil.evaluate(() => JSON.parse(JSON.stringify(window.gaikaku)));
+      const scale = picture.width / 640;
+      const [x, y] = [picture.left + field('AX') * scale, picture.top + field('AY') * scale];
+      await pupil.pointerDown(x, y, 'mouse');
+      await pupil.pointerMove(x + 30 * scale, y, { steps: 3 });
+      await waitIdle(pupil);
+      const dragged = keysOf(await pupil.evaluate(() => window.gaikaku.log));
+      assert.ok(dragged.includes('{press'), `the drag reached the page: ${dragged}`);
+
+      await teacher.click('#class-stop button');
+      await stopState(pupil, true, 'the pupil page');
+      await pupil.pointerMove(x + 60 * scale, y, { steps: 3 });
+      await pupil.pointerUp();
+      await waitIdle(pupil);
+      await teacher.click('#class-stop button');
+      await stopState(pupil, false, 'the pupil page');
+      const stoppedLog = await pupil.evaluate(() => window.gaikaku.log);
+      const frame = await canvasFrame(pupil);
+
+      // The mouse moves over the picture with no button held: nothing moves.
+      await pupil.pointerMove(x + 60 * scale, y + 40 * scale, { steps: 4 });
+      await pupil.pointerMove(x - 40 * scale, y + 80 * scale, { steps: 4 });
+      await waitIdle(pupil);
+      const log = await pupil.evaluate(() => window.gaikaku.log);
+      assert.equal(keysOf(log), keysOf(stoppedLog), `no move of a vertex after つづける: ${log}`);
+      assertSameFrame(await canvasFrame(pupil), frame, 'the picture after つづける, the mouse hovering');
+      assertSameFrame(frame, replayFrame(log), 'the picture is its log\'s');
+    } finally {
+      await pupil.close();
       await teacher.close();
     }
   });
