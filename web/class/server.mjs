@@ -11,7 +11,6 @@
 //     addresses are under URL, and class.json names the broker at URL's nats (wss://HOST/nats).
 import { spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer as createNetServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { newClass, serverConfig } from './nats-config.mjs';
@@ -33,15 +32,28 @@ const fail = (message) => {
   process.exitCode = 1;
 };
 
-// A port free on `host` now (the broker is told it; nothing else should take it meanwhile).
-function freePort() {
+// The port nats-server says its WebSocket listener took (asked for port -1, it takes one of the
+// system's at once, so no other program can take it between a choice and the listening): read
+// from its log as it starts. Rejects if the broker ends first or says nothing within `ms`.
+function listenedPort(broker, ms) {
   return new Promise((done, reject) => {
-    const probe = createNetServer();
-    probe.on('error', reject);
-    probe.listen(0, host, () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
+    let said = '';
+    const timer = setTimeout(() => finish(new Error(`nats-server did not say its WebSocket port within ${ms / 1000} s`)), ms);
+    const take = (chunk) => {
+      said = (said + chunk).slice(-8000);
+      const found = /Listening for websocket clients on wss?:\/\/\S*:(\d+)/.exec(said);
+      if (found) finish(null, Number(found[1]));
+    };
+    const ended = () => finish(new Error('nats-server ended as it started'));
+    function finish(error, port) {
+      clearTimeout(timer);
+      broker.stderr.off('data', take);
+      broker.off('exit', ended);
+      if (error) reject(error);
+      else done(port);
+    }
+    broker.stderr.on('data', take);
+    broker.once('exit', ended);
   });
 }
 
@@ -93,10 +105,11 @@ function publicAddresses() {
 async function main() {
   const seen = publicAddresses();
   const theClass = theRunsClass();
-  const wsPort = Number(option('--ws-port', '0')) || await freePort();
+  const askedPort = Number(option('--ws-port', '0')) || -1;
   const config = join(run, 'nats.conf');
-  writeFileSync(config, serverConfig({ classes: [theClass], host, wsPort, storeDir: join(run, 'jetstream') }));
+  writeFileSync(config, serverConfig({ classes: [theClass], host, wsPort: askedPort, storeDir: join(run, 'jetstream') }));
   broker = spawn('nats-server', ['-c', config], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const listening = listenedPort(broker, 120000);
   let log = '';
   broker.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });
   broker.on('exit', (status, signal) => {
@@ -108,6 +121,11 @@ async function main() {
   broker.on('error', (error) => {
     fail(`cannot start nats-server (${error.message}): run scripts/install-deps.sh run`);
     stop(1);
+  });
+  const wsPort = await listening.catch(async (error) => {
+    if (!stopping) fail(`${error.message}:\n${log}`);
+    await stop(1);
+    return new Promise(() => {});  // the process ends in stop()
   });
   const nats = `ws://${host.includes(':') ? `[${host}]` : host}:${wsPort}`;
   await setUpClass(nats, theClass);
