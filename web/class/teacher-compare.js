@@ -4,13 +4,14 @@
 // the core), redrawn as each seat is, with seat numbers only.
 
 // The columns for `count` pictures of `picture` ({ width, height }) in a box of `width` x `height`
-// CSS pixels, each under a caption `caption` high: those that give each picture the largest scale;
-// of equal ones, more columns, so that the seats read from left to right.
-export function compareColumns(count, width, height, caption, picture) {
+// CSS pixels, `gap` between cells, each under a caption `caption` high: those that give each
+// picture the largest scale; of equal ones, more columns, so that the seats read from left to right.
+export function compareColumns(count, width, height, caption, picture, gap = 0) {
   let best = 1, bestScale = -Infinity;
   for (let columns = 1; columns <= count; columns++) {
     const rows = Math.ceil(count / columns);
-    const scale = Math.min(width / columns / picture.width, (height / rows - caption) / picture.height);
+    const across = (width - gap * (columns - 1)) / columns, down = (height - gap * (rows - 1)) / rows - caption;
+    const scale = Math.min(across / picture.width, down / picture.height);
     if (scale >= bestScale) {
       best = columns;
       bestScale = scale;
@@ -23,8 +24,8 @@ export function installCompare(tools) {
   const { record, tiles } = tools;
   const chosen = new Set();
   record.chosen = [];
-  // While shown: the seats, and for each the fit drawn ({ width, height, kind: 0 whole, 1 sharp,
-  // 2 smooth, scale }) and the length of the script it shows.
+  // While shown: the seats, the columns they are in, and for each the fit drawn ({ width,
+  // height, kind: 0 whole, 1 sharp, 2 smooth, scale }) and the length of the script it shows.
   record.compare = null;
 
   const view = document.createElement('section');
@@ -79,7 +80,9 @@ export function installCompare(tools) {
     const [seat, first] = columns.entries().next().value ?? [];
     if (!first) return;
     const box = row.getBoundingClientRect(), picture = tiles.get(seat).canvas;
-    const across = compareColumns(columns.size, box.width, box.height, first.caption.getBoundingClientRect().height, picture);
+    const gap = parseFloat(getComputedStyle(row).columnGap) || 0;
+    const across = compareColumns(columns.size, box.width, box.height, first.caption.getBoundingClientRect().height, picture, gap);
+    record.compare.columns = across;
     row.style.gridTemplateColumns = `repeat(${across}, minmax(0, 1fr))`;
     row.style.gridTemplateRows = `repeat(${Math.ceil(columns.size / across)}, minmax(0, 1fr))`;
     for (const shown of columns.keys()) draw(shown);
@@ -102,7 +105,7 @@ export function installCompare(tools) {
       row.append(figure);
       columns.set(seat, { canvas, caption, context: canvas.getContext('2d', { alpha: false }) });
     }
-    record.compare = { seats, fits: {}, lengths: {} };
+    record.compare = { seats, columns: 0, fits: {}, lengths: {} };
     record.view = 'compare';
     view.hidden = false;
     drawAll();

@@ -87,6 +87,10 @@ test('くらべる puts the chosen seats in the columns that show each largest',
     [2, 1280, 800 + 2 * 36, 2, 'a tie: side by side, read from left to right'],
     [5, 300, 200, 3, 'a small window still gives a layout'],
   ]) assert.equal(compareColumns(count, width, height, 36, picture), columns, what);
+  // The lines between the cells count: two in 1024 x 716 go one above the other with none
+  // (scale 0.805 against 0.8 side by side), side by side with 20 px between (0.784 against 0.78).
+  assert.equal(compareColumns(2, 1024, 716, 36, picture, 0), 1, 'no gap');
+  assert.equal(compareColumns(2, 1024, 716, 36, picture, 20), 2, 'the gap taken off each way');
 });
 
 test('the big view counts a moment\'s keys as the lesson does, and opens no more than a link may hold', () => {
@@ -256,18 +260,21 @@ describe('the teacher\'s tools', { skip: engine.name !== 'chromium' && 'the teac
           assert.equal(wrong, 0, `${what}: ${wrong} device pixels of seat ${seat} differ from the replay tool's picture`);
         }
       };
-      // Half of 1300 px wide: the whole picture once (the 90 % rule); half of 1800, sharp.
+      // Half of 1300 px wide, less the 6 px line between: the whole picture once (the 90 %
+      // rule); half of 1800, sharp.
       const whole = { width: WIDTH, height: HEIGHT, kind: 0, scale: 1 };
       await check('opened', whole);
       pupils[8].type('6');
       await pupils[8].sync();
       await check('after seat 8 went on', whole);
       await teacher.resizeViewport(1800, 900);
-      await check('in a wider window', { width: 900, height: 563, kind: 1, scale: 2 });
-      // On a 4:3 projector the two are larger one above the other than side by side.
-      await teacher.resizeViewport(1024, 768);
-      await teacher.waitFor(() => Object.values(window.gaikaku.compare.fits).every((f) => f.width > 512), undefined,
-        { timeout: BROKER_MS, what: 'the comparison redrawn for a 4:3 window' });
+      await check('in a wider window', { width: 897, height: 561, kind: 1, scale: 2 });
+      // In a tall window the two are larger one above the other than side by side.
+      await teacher.resizeViewport(900, 1000);
+      await teacher.waitFor(() => window.gaikaku.compare.columns === 1, undefined,
+        { timeout: BROKER_MS, what: 'the comparison in one column in a tall window' });
+      const tall = await teacher.evaluate(() => window.gaikaku.compare.fits);
+      assert.ok(Object.values(tall).every((f) => f.width > 450), `each more than half the width: ${JSON.stringify(tall)}`);
       const cells = await teacher.evaluate(() => [...document.querySelectorAll('#compare-seats figure')].map((f) => {
         const r = f.getBoundingClientRect();
         return [Math.round(r.left), Math.round(r.top)];
