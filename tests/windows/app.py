@@ -11,6 +11,7 @@ from pictures import compare, read_png
 from processes import Processes
 from waiting import NotInTime, Unmet, wait_until
 from window import Window
+from xsession import log_tail
 
 DEFAULT_SCREEN = "1600x1200"
 
@@ -111,7 +112,18 @@ class RunningApp:
         try:
             self.window.find(alive=self.alive)
         except AssertionError as error:
-            raise AssertionError(f"{error}\n{self.log()}") from None
+            raise AssertionError(f"{error}{self.how_it_ended()}\n{self.log()}") from None
+
+    def how_it_ended(self):
+        """For a program that ended before its window: its exit status, whether its screen still
+        answers, and under wine what the prefix's server said (wine itself says nothing: its
+        debug output is off, as it would mix with the program's own)."""
+        status = self.process.poll()
+        if status is None:
+            return ""
+        answers = self.session.run(["xdpyinfo"], check=False).returncode == 0
+        said = f" (exit status {status}; the screen {self.session.display} {'answers' if answers else 'does not answer'})"
+        return said + (f"\n{log_tail(self.prefix.folder / 'wineserver.log')}" if self.prefix else "")
 
     def alive(self):
         return self.launcher.processes.running(self.process)
