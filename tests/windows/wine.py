@@ -12,6 +12,7 @@ import shutil
 import subprocess
 from pathlib import Path
 
+from waiting import NotInTime, wait_until
 from xsession import START_TIMEOUT, log_tail, session_environment
 
 # No Mono or Gecko installers, no menu entries on the caller's desktop, no debug chatter.
@@ -81,10 +82,34 @@ class WinePrefix:
         return self
 
     def start_server(self, session):
-        """A server that stays up between the programs a test starts (until stop_server)."""
+        """A server that stays up between the programs a test starts (until stop_server), with
+        its desktop process, started once here. Else each program's first window starts wine's
+        desktop (explorer.exe /desktop) in the program's own process group, which the test ends
+        with the program, so every program starts it again; and one whose desktop is not up in
+        time cannot make a window ("The explorer process failed to start", unseen with
+        WINEDEBUG=-all) and ends with status 1 before showing any: as gaikaku.exe once ended in
+        a CI run on two CPUs, and every program did while desktops were held back on purpose."""
         if self.server("-p", env=session.env) != 0:
             raise RuntimeError(f"wineserver -p failed\n{log_tail(self.folder / 'wineserver.log')}")
+        log = self.folder / "desktop.log"
+        with open(log, "ab") as out:
+            self._desktop = subprocess.Popen(["wine", "explorer.exe", "/desktop"], env={**session.env, **self.env},
+                                             stdout=out, stderr=out, stdin=subprocess.DEVNULL, start_new_session=True)
+
+        def up():
+            # Its windows on the screen (1 x 1, unmapped) say it has made the desktop.
+            if self._desktop.poll() is not None:
+                raise AssertionError(f"wine's desktop ended as it started (status {self._desktop.returncode})\n{log_tail(log)}")
+            return '("explorer.exe" "explorer.exe")' in session.text("xwininfo", "-root", "-tree")
+        try:
+            wait_until(up, f"wine's desktop (explorer.exe) on {session.display}", timeout=START_TIMEOUT, interval=0.1)
+        except NotInTime as late:
+            raise NotInTime(f"{late}\n{log_tail(log)}") from None
 
     def stop_server(self):
         self.server("-k")
         self.server("-w")
+        desktop = getattr(self, "_desktop", None)
+        if desktop is not None:
+            desktop.wait(timeout=START_TIMEOUT)  # ended with the server's other clients
+            self._desktop = None
