@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {
   assertSameFrame, canvasFrame, launchBrowser, pageUrl, playScript, replayFrame, test,
 } from './helpers.mjs';
-import { cannot, drag, settle, status, textOf, withPageAt, withPageOpenedAt, linkOf } from './operations.mjs';
+import { cannot, drag, settle, status, textOf, toPage, withPageAt, withPageOpenedAt, linkOf } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -38,13 +38,6 @@ describe('a bad link is told in Japanese', () => {
     });
   }
 });
-
-// Picture pixels to the page's CSS px, by where the page shows its picture.
-async function toPage(page) {
-  const { picture } = await status(page);
-  const scale = picture.width / 640;
-  return ([x, y]) => [picture.left + x * scale, picture.top + y * scale];
-}
 
 // 「２．四角形の外角の和を考える。」: picture pixels x 160 to 400, y 160 to 176.
 describe('a tap or click on a menu line chooses it', () => {

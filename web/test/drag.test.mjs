@@ -3,28 +3,13 @@
 // move keys; nothing away from the vertices or outside shape editing; a grab cursor over a vertex.
 import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 
-import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayState, replayPath, test } from './helpers.mjs';
-import { cannot, drag, settle, status, withPageAt } from './operations.mjs';
+import { assertSameFrame, canvasFrame, launchBrowser, playScript, replayFrame, replayState, test, vertexOf } from './helpers.mjs';
+import { cannot, drag, settle, status, toPage, withPageAt } from './operations.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-// Where the replay tool says a slot's vertex is after `keys`, in picture pixels.
-function vertexOf(keys, slot) {
-  const state = execFileSync(replayPath, ['--keys', keys, '--state'], { encoding: 'utf8' });
-  const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
-  return [field(`${slot}X`), field(`${slot}Y`)];
-}
-
-// Picture pixels to the page's CSS px, by where the page shows its picture.
-async function toPage(page) {
-  const { picture } = await status(page);
-  const scale = picture.width / 640;
-  return ([x, y]) => [picture.left + x * scale, picture.top + y * scale];
-}
 
 // The move keys that take a vertex `steps` steps along x and y: the cursor keys for the slot
 // the arrows move, 6 4 8 2 for the other one.

@@ -156,6 +156,13 @@ export function replayState(script) {
   return execFileSync(replayPath, ['--keys', script, '--state'], { encoding: 'utf8' });
 }
 
+// Where the replay tool says a slot's vertex is after `keys`, in picture pixels: [x, y].
+export function vertexOf(keys, slot) {
+  const state = replayState(keys);
+  const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
+  return [field(`${slot}X`), field(`${slot}Y`)];
+}
+
 function parsePgm(bytes) {
   const header = /^P5\s+(\d+)\s+(\d+)\s+(\d+)\s/.exec(bytes.subarray(0, 32).toString('latin1'));
   assert.ok(header, 'replay wrote no PGM');

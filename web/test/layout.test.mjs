@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 
 import {
   HEIGHT, WIDTH, assertCleanLog, assertSameFrame, canvasFrame, engine, isShown, launchBrowser, openPage, padKey,
-  palette, playScript, replayFrame, replayPath, replayState, showPadKeys, test,
+  palette, playScript, replayFrame, replayPath, showPadKeys, test, vertexOf,
 } from './helpers.mjs';
 import {
   attributeOf, cannot, centreOf, clustersShown, devicePixels, drag, enterFullscreen, generation, leaveFullscreen, settle,
@@ -417,13 +417,6 @@ const screenShare = (m, picture) => {
   const fit = Math.min(m.viewport.width, m.viewport.height * WIDTH / HEIGHT) * m.ratio;
   return picture.width * picture.height / (fit * fit * HEIGHT / WIDTH);
 };
-
-// The slot's vertex after `keys`, as the replay tool says, in picture pixels.
-function vertexOf(keys, slot) {
-  const state = replayState(keys);
-  const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
-  return [field(`${slot}X`), field(`${slot}Y`)];
-}
 
 describe('in fullscreen the picture comes first', () => {
   test('the bar gives way after a while, the picture fills the screen; a move brings the bar back over it', async () => {

@@ -5,7 +5,7 @@
 // engine skips a check.
 import assert from 'node:assert/strict';
 
-import { assertCleanLog, decodePng, engine, openPage, pageUrl, waitIdle } from './helpers.mjs';
+import { WIDTH, assertCleanLog, decodePng, engine, openPage, pageUrl, waitIdle } from './helpers.mjs';
 
 const { can } = engine;
 
@@ -111,6 +111,13 @@ export async function leaveFullscreen(page) {
 
 export function status(page) {
   return page.evaluate(() => JSON.parse(JSON.stringify(window.gaikaku)));
+}
+
+// Picture pixels to the page's CSS px, by where the page shows its picture now.
+export async function toPage(page) {
+  const { picture } = await status(page);
+  const scale = picture.width / WIDTH;
+  return ([x, y]) => [picture.left + x * scale, picture.top + y * scale];
 }
 
 // A drag from (x0, y0) to (x1, y1) in CSS px by 'mouse' (left button) or 'touch' (one finger);

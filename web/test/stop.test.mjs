@@ -5,14 +5,14 @@
 // つづける the teacher draws exactly the pupil's keys; a pupil may not stop the class, and a stop
 // the teacher no longer repeats lapses at its hold (the page's own record of when).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { after, before, describe } from 'node:test';
 
 import { BROKER_MS, assertSeats, closeClassroom, openClassroom } from './class-fixture.mjs';
 import { connectAs } from './class-parts.mjs';
 import { launchSite } from './drivers/index.mjs';
+import { toPage } from './operations.mjs';
 import {
-  assertSameFrame, canvasFrame, engine, padKey, replayFrame, replayPath, showPadKeys, test, waitIdle,
+  assertSameFrame, canvasFrame, engine, padKey, replayFrame, showPadKeys, test, vertexOf, waitIdle,
 } from './helpers.mjs';
 import { STOP_TEXT } from '../class/pupil-stop.js';
 import {
@@ -188,21 +188,18 @@ describe('stopping the class', () => {
       await waitIdle(pupil);
       await pupil.press('Digit2');
       await waitIdle(pupil);
-      // Vertex A of the quadrilateral, on the page.
-      const state = execFileSync(replayPath, ['--keys', '2', '--state'], { encoding: 'utf8' });
-      const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
-      const { picture } = await pupil.evaluate(() => JSON.parse(JSON.stringify(window.gaikaku)));
-      const scale = picture.width / 640;
-      const [x, y] = [picture.left + field('AX') * scale, picture.top + field('AY') * scale];
-      await pupil.pointerDown(x, y, 'mouse');
-      await pupil.pointerMove(x + 30 * scale, y, { steps: 3 });
+      // Vertex A of the quadrilateral, and points picture pixels away from it, on the page.
+      const at = await toPage(pupil);
+      const [vx, vy] = vertexOf('2', 'A');
+      await pupil.pointerDown(...at([vx, vy]), 'mouse');
+      await pupil.pointerMove(...at([vx + 30, vy]), { steps: 3 });
       await waitIdle(pupil);
       const dragged = keysOf(await pupil.evaluate(() => window.gaikaku.log));
       assert.ok(dragged.includes('{press'), `the drag reached the page: ${dragged}`);
 
       await teacher.click('#class-stop button');
       await stopState(pupil, true, 'the pupil page');
-      await pupil.pointerMove(x + 60 * scale, y, { steps: 3 });
+      await pupil.pointerMove(...at([vx + 60, vy]), { steps: 3 });
       await pupil.pointerUp();
       await waitIdle(pupil);
       await teacher.click('#class-stop button');
@@ -211,8 +208,8 @@ describe('stopping the class', () => {
       const frame = await canvasFrame(pupil);
 
       // The mouse moves over the picture with no button held: nothing moves.
-      await pupil.pointerMove(x + 60 * scale, y + 40 * scale, { steps: 4 });
-      await pupil.pointerMove(x - 40 * scale, y + 80 * scale, { steps: 4 });
+      await pupil.pointerMove(...at([vx + 60, vy + 40]), { steps: 4 });
+      await pupil.pointerMove(...at([vx - 40, vy + 80]), { steps: 4 });
       await waitIdle(pupil);
       const log = await pupil.evaluate(() => window.gaikaku.log);
       assert.equal(keysOf(log), keysOf(stoppedLog), `no move of a vertex after つづける: ${log}`);

@@ -8,8 +8,8 @@ import { after, before, describe } from 'node:test';
 import assert from 'node:assert/strict';
 
 import {
-  HEIGHT, WIDTH, assertSameFrame, canvasFrame, engine, launchBrowser, openPage, playScript, replayFrame, replayState, showPadKeys,
-  test,
+  HEIGHT, WIDTH, assertSameFrame, canvasFrame, engine, launchBrowser, openPage, playScript, replayFrame, showPadKeys,
+  test, vertexOf,
 } from './helpers.mjs';
 import { cannot, settle, status, withPageAt } from './operations.mjs';
 
@@ -188,13 +188,6 @@ describe('no gesture zooms the page', () => {
     });
   });
 });
-
-// The slot's vertex after `keys`, as the replay tool says, in picture pixels.
-function vertexOf(keys, slot) {
-  const state = replayState(keys);
-  const field = (name) => Number(new RegExp(`^${name} (\\S+)$`, 'm').exec(state)[1]);
-  return [field(`${slot}X`), field(`${slot}Y`)];
-}
 
 describe('where the browser zooms all the same', () => {
   // The page's defences set aside, as a browser would that heeds none of them: the fingers'
