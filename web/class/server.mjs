@@ -34,14 +34,13 @@ const fail = (message) => {
 
 // The port nats-server says its WebSocket listener took (asked for port -1, it takes one of the
 // system's at once, so no other program can take it between a choice and the listening): read
-// from its log as it starts. Rejects if the broker ends first or says nothing within `ms`.
-function listenedPort(broker, ms) {
+// from its log (`said()`: the log's tail so far) as it starts. Rejects if the broker ends
+// first or says nothing within `ms`.
+function listenedPort(broker, said, ms) {
   return new Promise((done, reject) => {
-    let said = '';
     const timer = setTimeout(() => finish(new Error(`nats-server did not say its WebSocket port within ${ms / 1000} s`)), ms);
-    const take = (chunk) => {
-      said = (said + chunk).slice(-8000);
-      const found = /Listening for websocket clients on wss?:\/\/\S*:(\d+)/.exec(said);
+    const take = () => {
+      const found = /Listening for websocket clients on wss?:\/\/\S*:(\d+)/.exec(said());
       if (found) finish(null, Number(found[1]));
     };
     const ended = () => finish(new Error('nats-server ended as it started'));
@@ -109,9 +108,9 @@ async function main() {
   const config = join(run, 'nats.conf');
   writeFileSync(config, serverConfig({ classes: [theClass], host, wsPort: askedPort, storeDir: join(run, 'jetstream') }));
   broker = spawn('nats-server', ['-c', config], { stdio: ['ignore', 'ignore', 'pipe'] });
-  const listening = listenedPort(broker, 120000);
   let log = '';
   broker.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });
+  const listening = listenedPort(broker, () => log, 120000);
   broker.on('exit', (status, signal) => {
     if (!stopping) {
       fail(`nats-server stopped (${signal ?? status}):\n${log}`);
