@@ -26,6 +26,7 @@ class WinePrefix:
         self.folder = Path(folder)
         self.path = self.folder / "wineprefix"
         self.home = self.folder / "home"
+        self._desktop = None  # its desktop process, while its server runs
 
     @property
     def env(self):
@@ -109,7 +110,6 @@ class WinePrefix:
     def stop_server(self):
         self.server("-k")
         self.server("-w")
-        desktop = getattr(self, "_desktop", None)
-        if desktop is not None:
-            desktop.wait(timeout=START_TIMEOUT)  # ended with the server's other clients
+        if self._desktop is not None:
+            self._desktop.wait(timeout=START_TIMEOUT)  # ended with the server's other clients
             self._desktop = None
